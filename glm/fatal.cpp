@@ -1,0 +1,64 @@
+// fatal.cpp: the library's single fatal path, its precondition check and its
+// allocation helpers.
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "glm/internal.h"
+
+namespace glm_detail {
+
+static const char* baseName(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+void _glmAssertFailed(const char* expression, const char* file, int line) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s:%d: failed assertion `%s'\n", baseName(file), line, expression);
+    std::abort();
+}
+
+void _glmFatal(const char* format, ...) {
+    std::fflush(stdout);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::exit(1);
+}
+
+void* _glmMalloc(size_t bytes, const char* operation) {
+    void* p = std::malloc(bytes ? bytes : 1);
+    if (!p) _glmFatal("%s failed: out of memory (%zu bytes)\n", operation, bytes);
+    return p;
+}
+
+void* _glmCalloc(size_t count, size_t size, const char* operation) {
+    if (size != 0 && count > SIZE_MAX / size)
+        _glmFatal("%s failed: allocation of %zu x %zu bytes overflows\n", operation, count, size);
+    void* p = std::calloc(count ? count : 1, size ? size : 1);
+    if (!p) _glmFatal("%s failed: out of memory (%zu x %zu bytes)\n", operation, count, size);
+    return p;
+}
+
+char* _glmStrdup(const char* text, const char* operation) {
+    size_t n = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(_glmMalloc(n, operation));
+    std::memcpy(copy, text, n);
+    return copy;
+}
+
+char* _glmDirectory(const char* path) {
+    GLM_ASSERT(path);
+    const char* slash = std::strrchr(path, '/');
+    size_t n = slash ? static_cast<size_t>(slash - path) + 1 : 0;
+    char* dir = static_cast<char*>(_glmMalloc(n + 1, "_glmDirectory()"));
+    std::memcpy(dir, path, n);
+    dir[n] = '\0';
+    return dir;
+}
+
+}  // namespace glm_detail

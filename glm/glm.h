@@ -1,0 +1,168 @@
+// glm.h: the Varnel model library.
+//
+// Reads Wavefront OBJ models with their MTL material libraries into plain records,
+// draws them with OpenGL 1.1 in immediate mode, fits and transforms them, computes
+// facet and vertex normals and texture coordinates, welds nearby vertices, writes
+// OBJ and MTL files back, and reads raw PPM (P6) images.
+//
+// Usage:
+//
+//     GlmModel* model = glmReadOBJ("models/table.obj");   // exits with a message on failure
+//     glmFitToUnitCube(model);                              // largest extent becomes 2
+//     glmDraw(model, GLM_MODE_NONE);                        // bare positions, current colour
+//     glmFreeModel(model);
+//
+// Errors. A file the library cannot use ends the process: one message on standard error
+// that begins with the operation's name ("glmReadOBJ() failed: ...") and exit status 1.
+// A request a model cannot serve (a mode bit whose array is missing) prints a warning
+// that begins the same way on standard output and goes on without that part.
+// Preconditions (a null model, a missing array) are checked in every build type: the
+// failed expression, source file and line go to standard error and the process aborts.
+// glmReadRawPPM alone reports failure by returning null.
+//
+// Ownership. A model owns every array, string and group it points to. All of them are
+// allocated with malloc (strings as NUL-terminated byte strings) and released by
+// glmFreeModel; an operation that recomputes an array frees the old one with free and
+// stores the new one in its place. Buffers returned to the caller (glmReadRawPPM,
+// _glmMergeVectors) are released with free.
+//
+// Index bases. The coordinate arrays (vertices, normals, texcoords, facetnorms) are
+// indexed from 1: element 0 carries no data and is zero after reading. Triangles,
+// materials and each group's triangle list are indexed from 0.
+
+#ifndef VARNEL_GLM_H
+#define VARNEL_GLM_H
+
+#include <cstdint>
+
+// Mode bits for glmDraw, glmCompileList and glmWriteOBJ. Before use a mode is reconciled
+// with the model in a fixed order, each dropped bit announced by one warning line:
+// FLAT without facetnorms, SMOOTH without normals, TEXTURE without texcoords, FLAT beside
+// SMOOTH (smooth wins), COLOR without materials, MATERIAL without materials, COLOR beside
+// MATERIAL (material wins). Other bits are ignored.
+enum : uint32_t {
+    GLM_MODE_NONE = 0,       // positions only
+    GLM_MODE_FLAT = 1,       // one facet normal per triangle (needs facetnorms)
+    GLM_MODE_SMOOTH = 2,     // one normal per corner (needs normals)
+    GLM_MODE_TEXTURE = 4,    // texture coordinates per corner (needs texcoords)
+    GLM_MODE_COLOR = 8,      // the group material's diffuse colour (needs materials)
+    GLM_MODE_MATERIAL = 16,  // the group's whole material (needs materials)
+};
+
+struct GlmMaterial {
+    char* name;          // newmtl name; "default" for element 0
+    float diffuse[4];    // RGBA, initially 0.8, 0.8, 0.8, 1.0
+    float ambient[4];    // RGBA, initially 0.2, 0.2, 0.2, 1.0
+    float specular[4];   // RGBA, initially 0.0, 0.0, 0.0, 1.0
+    float emissive[4];   // RGBA, never set or read by the library; zero after reading
+    float shininess;     // OpenGL specular exponent: Ns n is stored as n * 0.001 * 128; initially 65
+};
+
+struct GlmTriangle {
+    uint32_t vertexidx[3];    // corners' indices into vertices, from 1, in face order
+    uint32_t normalidx[3];    // corners' indices into normals, from 1 (0 where unset)
+    uint32_t texcoordidx[3];  // corners' indices into texcoords, from 1 (0 where unset)
+    uint32_t facetidx;        // index into facetnorms, from 1 (0 until computed)
+};
+
+struct GlmGroup {
+    char* name;              // group name as read (leading blank kept), or "default"
+    uint32_t trianglecount;  // number of entries in triangles
+    uint32_t* triangles;     // indices into the model's triangles, from 0, in file order
+    uint32_t material;       // index into the model's materials; 0 ("default") until assigned
+    GlmGroup* next;          // the next, older group; null for the last ("default")
+};
+
+struct GlmModel {
+    char* filepath;           // copy of the path the model was read from
+    char* mtlfile;            // material library name as the mtllib line gave it, or null
+    uint32_t vertexcount;     // number of vertices
+    float* vertices;          // (vertexcount + 1) * 3 floats, from 1; always allocated
+    uint32_t normalcount;     // number of normals
+    float* normals;           // (normalcount + 1) * 3 floats, from 1, or null
+    uint32_t texcoordcount;   // number of texture coordinates
+    float* texcoords;         // (texcoordcount + 1) * 2 floats (u, v), from 1, or null
+    uint32_t facetnormcount;  // number of facet normals; trianglecount once computed
+    float* facetnorms;        // (facetnormcount + 1) * 3 floats, from 1, or null
+    uint32_t trianglecount;   // number of triangles
+    GlmTriangle* triangles;   // trianglecount records, from 0
+    uint32_t materialcount;   // number of materials; 0 without a material library
+    GlmMaterial* materials;   // materialcount records, from 0; element 0 is "default"; or null
+    uint32_t groupcount;      // number of groups in the list
+    GlmGroup* groups;         // newest group first; the built-in "default" group is last
+    float position[3];        // (0, 0, 0) after reading; nothing in the library uses it
+};
+
+// Releases the model and everything it owns. Asserts "model".
+void glmFreeModel(GlmModel* model);
+
+// Reads an OBJ file and the material library it names. Never returns null: a file that
+// cannot be opened or read ends the process with a message and exit status 1. The
+// caller owns the model and releases it with glmFreeModel.
+GlmModel* glmReadOBJ(const char* filename);
+
+// Index (from 0) of the first material named exactly `name`; prints a message on
+// standard output and returns 0 when there is none.
+uint32_t glmFindMaterial(GlmModel* model, const char* name);
+
+// Draws the model's triangles between glBegin(GL_TRIANGLES) and glEnd, per group, as
+// the reconciled mode asks. Asserts "model", "model->vertices". Needs a current context.
+void glmDraw(GlmModel* model, uint32_t mode);
+
+// Records glmDraw(model, mode) in a new display list and returns its name (as
+// glGenLists gave it, 0 included).
+uint32_t glmCompileList(GlmModel* model, uint32_t mode);
+
+// Centres the model on the origin and scales it so its largest extent is 2. Returns the
+// scale factor applied; 1 for a model without vertices or with no extent. Asserts
+// "model", "model->vertices".
+float glmFitToUnitCube(GlmModel* model);
+
+// Writes the model's width, height and depth (extent along x, y, z) to dimensions[0..2].
+// Asserts "model", "model->vertices", "dimensions".
+void glmMeasureDimensions(GlmModel* model, float* dimensions);
+
+// Multiplies every vertex coordinate by `scale`.
+void glmScaleModel(GlmModel* model, float scale);
+
+// Reverses the winding of every triangle. Asserts "model".
+void glmFlipWinding(GlmModel* model);
+
+// Computes one unit normal per triangle into facetnorms (replacing any earlier ones) and
+// sets every triangle's facetidx. Asserts "model", "model->vertices".
+void glmComputeFacetNormals(GlmModel* model);
+
+// Computes smooth vertex normals from the facet normals, averaging only facets within
+// `angle` degrees of each other; replaces normals and every triangle's normalidx.
+// Asserts "model", "model->facetnorms".
+void glmVertexNormals(GlmModel* model, float angle);
+
+// Generates texture coordinates by projecting onto the plane of the two largest extents;
+// replaces texcoords and every triangle's texcoordidx. Asserts "model".
+void glmPlanarTexCoords(GlmModel* model);
+
+// Generates sphere-map texture coordinates from the vertex normals; replaces texcoords
+// and every triangle's texcoordidx. Asserts "model", "model->normals".
+void glmSphereTexCoords(GlmModel* model);
+
+// Merges vertices that lie within `epsilon` of each other on every axis, renumbering the
+// triangles' vertexidx; replaces vertices and vertexcount.
+void glmMergeVertices(GlmModel* model, float epsilon);
+
+// Writes the model as an OBJ file (and its materials as an MTL file in the same
+// directory when the mode asks for materials). Every failure ends the process with a
+// message and exit status 1. Asserts "model".
+void glmWriteOBJ(GlmModel* model, const char* filename, uint32_t mode);
+
+// Writes the model's materials as an MTL file named after the last path component of
+// `mtlname`, in the directory of `modelpath`. Used by glmWriteOBJ; failures end the
+// process like glmWriteOBJ's.
+void glmWriteMTL(GlmModel* model, const char* modelpath, const char* mtlname);
+
+// Reads a raw PPM (P6) image. Returns width * height * 3 bytes of RGB samples, row by
+// row in file order, which the caller frees with free; on success stores the size
+// through width and height. On failure prints one message on standard error naming the
+// file and returns null, leaving width and height untouched.
+unsigned char* glmReadRawPPM(const char* filename, int* width, int* height);
+
+#endif  // VARNEL_GLM_H

@@ -1,0 +1,47 @@
+// internal.h: what the model library's source files share and its tests may reach.
+// Nothing here is part of the public interface in glm.h.
+
+#ifndef VARNEL_GLM_INTERNAL_H
+#define VARNEL_GLM_INTERNAL_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "glm/glm.h"
+
+namespace glm_detail {
+
+// Precondition failure: prints "<file>:<line>: failed assertion `<expr>'" on standard
+// error and aborts. Always compiled in, also where NDEBUG is defined.
+[[noreturn]] void _glmAssertFailed(const char* expression, const char* file, int line);
+
+// The one fatal path of the library: prints the formatted message on standard error and
+// ends the process with exit status 1.
+[[noreturn]] void _glmFatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Heap allocation that never returns null: a failure prints one message naming the
+// operation that asked and ends the process with exit status 1.
+void* _glmMalloc(size_t bytes, const char* operation);
+void* _glmCalloc(size_t count, size_t size, const char* operation);
+char* _glmStrdup(const char* text, const char* operation);
+
+// The directory part of `path`, up to and including the last '/', or "" when there is
+// none. A new string from malloc; the caller frees it.
+char* _glmDirectory(const char* path);
+
+float _glmAbs(float f);
+float _glmMax(float a, float b);
+
+double _glmDot(const float* u, const float* v);
+void _glmCross(const float* u, const float* v, float* n);
+void _glmNormalize(float* v);
+
+bool _glmEqualWithin(const float* u, const float* v, float epsilon);
+float* _glmMergeVectors(float* vectors, uint32_t* count, float epsilon);
+
+}  // namespace glm_detail
+
+#define GLM_ASSERT(expression) \
+    ((expression) ? (void)0 : ::glm_detail::_glmAssertFailed(#expression, __FILE__, __LINE__))
+
+#endif  // VARNEL_GLM_INTERNAL_H

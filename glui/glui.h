@@ -1,0 +1,50 @@
+// glui.h: slider widgets on GLUT subwindows.
+//
+// A slider is a subwindow of an application window with a trough and a thumb whose
+// place stands for a value between 0 and 1. The application creates its sliders after
+// the parent window, forwards every reshape of the parent (the first one included) to
+// gluiReshape, and receives every change the user makes through the value handler.
+//
+//     void radiusChanged(float value);   // value in [0, 1]
+//     gluiHorizontalSlider(mainWindow, 1, 0, -1, 20, 0.5f, radiusChanged);
+//     ...
+//     void reshape(int w, int h) { gluiReshape(w, h); ... }
+//
+// A negative x or y counts from the parent's right or bottom edge; a negative width or
+// height makes the subwindow reach to that many pixels short of the parent's right or
+// bottom edge. Sliders live until the process ends.
+
+#ifndef VARNEL_GLUI_H
+#define VARNEL_GLUI_H
+
+// The value handler: receives the slider's new value, a float in [0, 1].
+typedef void (*GluiHandler)(float value);
+
+struct GluiSlider {
+    int vertical;          // 1 for a vertical slider, 0 for a horizontal one
+    int parent;            // window id of the parent window
+    int window;            // window id of the slider's own subwindow
+    int x;                 // requested left edge in the parent; negative counts from the right
+    int y;                 // requested top edge; negative counts from the bottom
+    int width;             // requested width; negative ends that many pixels short of the right
+    int height;            // requested height; negative ends that many pixels short of the bottom
+    int length;            // extent along the axis in pixels, as last laid out
+    int thumb;             // thumb centre along the axis, subwindow pixels, in [23, length - 26]
+    int hover;             // 1 while the pointer rests over the thumb
+    GluiHandler callback;  // the value handler
+    GluiSlider* next;      // the next older slider, or null
+};
+
+// Create a slider in `parent`; return the new subwindow's id. When the size along the
+// slider's axis is negative the parent window is current afterwards, otherwise the new
+// subwindow is.
+int gluiHorizontalSlider(int parent, int x, int y, int width, int height, float value,
+                         GluiHandler handler);
+int gluiVerticalSlider(int parent, int x, int y, int width, int height, float value,
+                       GluiHandler handler);
+
+// Place and size every slider again after the parent took the size width x height,
+// keeping each slider's value.
+void gluiReshape(int width, int height);
+
+#endif  // VARNEL_GLUI_H
