@@ -33,6 +33,9 @@ struct GluiSlider {
     int hover;             // 1 while the pointer rests over the thumb
     GluiHandler callback;  // the value handler
     GluiSlider* next;      // the next older slider, or null
+    float value;           // the value in [0, 1] the thumb stands for, as creation or the
+                           // mouse last set it; layout works from it, so reshapes cannot
+                           // wear it away and a slider too short to show it keeps it
 };
 
 // Create a slider in `parent`; return the new subwindow's id. When the size along the
@@ -44,7 +47,8 @@ int gluiVerticalSlider(int parent, int x, int y, int width, int height, float va
                        GluiHandler handler);
 
 // Place and size every slider again after the parent took the size width x height,
-// keeping each slider's value.
+// keeping each slider's value, and ask for each slider to be drawn at its new size. The
+// subwindow of the oldest slider is current afterwards.
 void gluiReshape(int width, int height);
 
 #endif  // VARNEL_GLUI_H
