@@ -1,0 +1,176 @@
+// hand_model.h: small models built by hand for the model library's tests, laid out
+// exactly as the reader lays them out: malloc'd arrays indexed from 1 with element 0
+// zero, every unset index field 0, one group list with the newest group first.
+
+#ifndef VARNEL_TESTS_HAND_MODEL_H
+#define VARNEL_TESTS_HAND_MODEL_H
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "glm/glm.h"
+
+namespace hand {
+
+using Vec3 = std::array<float, 3>;
+using Vec2 = std::array<float, 2>;
+using Corners = std::array<uint32_t, 3>;
+
+// A 1-based coordinate array of `items` vectors of `width` floats, element 0 zero.
+template <size_t width>
+inline float* coordinateArray(const std::vector<std::array<float, width>>& items) {
+    float* array = static_cast<float*>(std::calloc((items.size() + 1) * width, sizeof(float)));
+    for (size_t i = 0; i < items.size(); ++i)
+        std::memcpy(array + (i + 1) * width, items[i].data(), width * sizeof(float));
+    return array;
+}
+
+inline char* copyOf(const std::string& text) {
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+// Vertices 1..n and triangles naming them; every triangle in the one group "default".
+inline GlmModel* model(const std::vector<Vec3>& vertices, const std::vector<Corners>& triangles) {
+    GlmModel* m = static_cast<GlmModel*>(std::calloc(1, sizeof(GlmModel)));
+    m->filepath = copyOf("hand.obj");
+    m->vertexcount = static_cast<uint32_t>(vertices.size());
+    m->vertices = coordinateArray(vertices);
+    m->trianglecount = static_cast<uint32_t>(triangles.size());
+    m->triangles = static_cast<GlmTriangle*>(std::calloc(triangles.size() + 1, sizeof(GlmTriangle)));
+    for (size_t t = 0; t < triangles.size(); ++t)
+        for (int k = 0; k < 3; ++k) m->triangles[t].vertexidx[k] = triangles[t][k];
+
+    GlmGroup* group = static_cast<GlmGroup*>(std::calloc(1, sizeof(GlmGroup)));
+    group->name = copyOf("default");
+    group->trianglecount = m->trianglecount;
+    group->triangles = static_cast<uint32_t*>(std::calloc(triangles.size() + 1, sizeof(uint32_t)));
+    for (uint32_t t = 0; t < m->trianglecount; ++t) group->triangles[t] = t;
+    m->groups = group;
+    m->groupcount = 1;
+    return m;
+}
+
+inline void setNormals(GlmModel* m, const std::vector<Vec3>& normals,
+                       const std::vector<Corners>& normalidx) {
+    std::free(m->normals);
+    m->normalcount = static_cast<uint32_t>(normals.size());
+    m->normals = coordinateArray(normals);
+    for (size_t t = 0; t < normalidx.size(); ++t)
+        for (int k = 0; k < 3; ++k) m->triangles[t].normalidx[k] = normalidx[t][k];
+}
+
+inline void setTexcoords(GlmModel* m, const std::vector<Vec2>& texcoords,
+                         const std::vector<Corners>& texcoordidx) {
+    std::free(m->texcoords);
+    m->texcoordcount = static_cast<uint32_t>(texcoords.size());
+    m->texcoords = coordinateArray(texcoords);
+    for (size_t t = 0; t < texcoordidx.size(); ++t)
+        for (int k = 0; k < 3; ++k) m->triangles[t].texcoordidx[k] = texcoordidx[t][k];
+}
+
+// Facet normal t + 1 belongs to triangle t, as the library numbers them.
+inline void setFacetNormals(GlmModel* m, const std::vector<Vec3>& facetnorms) {
+    std::free(m->facetnorms);
+    m->facetnormcount = static_cast<uint32_t>(facetnorms.size());
+    m->facetnorms = coordinateArray(facetnorms);
+    for (uint32_t t = 0; t < m->trianglecount; ++t) m->triangles[t].facetidx = t + 1;
+}
+
+struct Material {
+    std::string name;
+    std::array<float, 4> diffuse{0.8f, 0.8f, 0.8f, 1.0f};
+    std::array<float, 4> ambient{0.2f, 0.2f, 0.2f, 1.0f};
+    std::array<float, 4> specular{0.0f, 0.0f, 0.0f, 1.0f};
+    float shininess = 65.0f;
+};
+
+inline void setMaterials(GlmModel* m, const std::vector<Material>& materials) {
+    m->materialcount = static_cast<uint32_t>(materials.size());
+    m->materials = static_cast<GlmMaterial*>(std::calloc(materials.size() + 1, sizeof(GlmMaterial)));
+    for (size_t i = 0; i < materials.size(); ++i) {
+        GlmMaterial& out = m->materials[i];
+        out.name = copyOf(materials[i].name);
+        std::memcpy(out.diffuse, materials[i].diffuse.data(), sizeof out.diffuse);
+        std::memcpy(out.ambient, materials[i].ambient.data(), sizeof out.ambient);
+        std::memcpy(out.specular, materials[i].specular.data(), sizeof out.specular);
+        out.shininess = materials[i].shininess;
+    }
+}
+
+struct Group {
+    std::string name;
+    std::vector<uint32_t> triangles;
+    uint32_t material = 0;
+};
+
+inline void freeGroups(GlmModel* m) {
+    while (m->groups) {
+        GlmGroup* group = m->groups;
+        m->groups = group->next;
+        std::free(group->name);
+        std::free(group->triangles);
+        std::free(group);
+    }
+    m->groupcount = 0;
+}
+
+// Replaces the group list; `groups` stands in list order, head (newest) first.
+inline void setGroups(GlmModel* m, const std::vector<Group>& groups) {
+    freeGroups(m);
+    GlmGroup** link = &m->groups;
+    for (const Group& g : groups) {
+        GlmGroup* group = static_cast<GlmGroup*>(std::calloc(1, sizeof(GlmGroup)));
+        group->name = copyOf(g.name);
+        group->trianglecount = static_cast<uint32_t>(g.triangles.size());
+        group->triangles = static_cast<uint32_t*>(std::calloc(g.triangles.size() + 1, sizeof(uint32_t)));
+        std::copy(g.triangles.begin(), g.triangles.end(), group->triangles);
+        group->material = g.material;
+        *link = group;
+        link = &group->next;
+    }
+    m->groupcount = static_cast<uint32_t>(groups.size());
+}
+
+// Releases what the builders above allocated, the way the library releases a model.
+inline void release(GlmModel* m) {
+    std::free(m->filepath);
+    std::free(m->mtlfile);
+    std::free(m->vertices);
+    std::free(m->normals);
+    std::free(m->texcoords);
+    std::free(m->facetnorms);
+    std::free(m->triangles);
+    for (uint32_t i = 0; m->materials && i < m->materialcount; ++i) std::free(m->materials[i].name);
+    std::free(m->materials);
+    freeGroups(m);
+    std::free(m);
+}
+
+struct Release {
+    void operator()(GlmModel* m) const { release(m); }
+};
+using Owned = std::unique_ptr<GlmModel, Release>;
+
+inline Vec3 vertex(const GlmModel* m, uint32_t i) {
+    return {m->vertices[3 * i], m->vertices[3 * i + 1], m->vertices[3 * i + 2]};
+}
+inline Vec3 normal(const GlmModel* m, uint32_t i) {
+    return {m->normals[3 * i], m->normals[3 * i + 1], m->normals[3 * i + 2]};
+}
+inline Vec3 facetNormal(const GlmModel* m, uint32_t i) {
+    return {m->facetnorms[3 * i], m->facetnorms[3 * i + 1], m->facetnorms[3 * i + 2]};
+}
+inline Vec2 texcoord(const GlmModel* m, uint32_t i) {
+    return {m->texcoords[2 * i], m->texcoords[2 * i + 1]};
+}
+
+}  // namespace hand
+
+#endif  // VARNEL_TESTS_HAND_MODEL_H
