@@ -1,0 +1,345 @@
+// Facet normals, vertex normals with a crease angle, and the vector helpers.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "glm/glm.h"
+#include "glm/internal.h"
+#include "tests/fit/hand_model.h"
+
+namespace {
+
+using hand::Corners;
+using hand::Vec3;
+
+std::vector<Vec3> normalsOf(const GlmModel* m) {
+    std::vector<Vec3> out;
+    for (uint32_t i = 1; i <= m->normalcount; ++i) out.push_back(hand::normal(m, i));
+    return out;
+}
+
+std::vector<Corners> normalIndicesOf(const GlmModel* m) {
+    std::vector<Corners> out;
+    for (uint32_t t = 0; t < m->trianglecount; ++t) {
+        const uint32_t* n = m->triangles[t].normalidx;
+        out.push_back({n[0], n[1], n[2]});
+    }
+    return out;
+}
+
+// Runs glmVertexNormals and returns what it printed on standard error.
+std::string vertexNormals(GlmModel* m, float angle) {
+    testing::internal::CaptureStderr();
+    glmVertexNormals(m, angle);
+    return testing::internal::GetCapturedStderr();
+}
+
+const Vec3 kX{1, 0, 0}, kY{0, 1, 0}, kZ{0, 0, 1};
+const float kHalfRoot2 = static_cast<float>(1 / std::sqrt(2.0));
+
+struct CreaseCase {
+    float angle;
+    std::vector<Vec3> normals;
+    std::vector<Corners> indices;  // per triangle
+};
+
+void PrintTo(const CreaseCase& c, std::ostream* os) { *os << "angle " << c.angle; }
+
+// Two triangles meeting at a right angle along the edge from vertex 1 to vertex 2:
+// triangle 0 (1, 2, 3) lies in z = 0, triangle 1 (1, 4, 2) in y = 0.
+hand::Owned rightAngleFold() {
+    hand::Owned m(hand::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 2, 3}, {1, 4, 2}}));
+    glmComputeFacetNormals(m.get());
+    return m;
+}
+
+const CreaseCase kCreaseCases[] = {
+    // Sharp: each vertex's averaged normal holds only the reference triangle, the
+    // highest-numbered one; the other triangle keeps a copy of its facet normal.
+    {45, {kY, kZ, kY, kZ, kZ, kY}, {{2, 4, 5}, {1, 6, 3}}},
+    // Smooth: at 90 the threshold is just below 0, so perpendicular facets still join.
+    {90, {{0, kHalfRoot2, kHalfRoot2}, {0, kHalfRoot2, kHalfRoot2}, kZ, kY}, {{1, 2, 3}, {1, 4, 2}}},
+    {100, {{0, kHalfRoot2, kHalfRoot2}, {0, kHalfRoot2, kHalfRoot2}, kZ, kY}, {{1, 2, 3}, {1, 4, 2}}},
+    // Nothing exceeds a threshold of 1: every corner gets a copy, numbered as with 45.
+    {0, {kY, kZ, kY, kZ, kZ, kY}, {{2, 4, 5}, {1, 6, 3}}},
+};
+
+class Crease : public testing::TestWithParam<CreaseCase> {};
+
+TEST_P(Crease, NumbersNormalsVertexByVertexAveragedFirst) {
+    const CreaseCase& c = GetParam();
+    hand::Owned m = rightAngleFold();
+    EXPECT_EQ(hand::facetNormal(m.get(), 1), kZ);
+    EXPECT_EQ(hand::facetNormal(m.get(), 2), kY);
+    EXPECT_EQ(vertexNormals(m.get(), c.angle), "");
+    EXPECT_EQ(m->normalcount, c.normals.size());
+    EXPECT_EQ(normalsOf(m.get()), c.normals);
+    EXPECT_EQ(normalIndicesOf(m.get()), c.indices);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, Crease, testing::ValuesIn(kCreaseCases));
+
+TEST(VertexNormals, SingleTriangleGetsItsFacetNormalAtEveryCorner) {
+    for (float angle : {0.0f, 30.0f, 90.0f, 180.0f}) {
+        SCOPED_TRACE(angle);
+        hand::Owned m(hand::model({{0, 0, 0}, {2, 0, 0}, {0, 0, -3}}, {{1, 2, 3}}));
+        glmComputeFacetNormals(m.get());
+        const Vec3 facet = hand::facetNormal(m.get(), 1);
+        EXPECT_EQ(facet, kY);
+        EXPECT_EQ(vertexNormals(m.get(), angle), "");
+        EXPECT_EQ(normalsOf(m.get()), (std::vector<Vec3>{facet, facet, facet}));
+        EXPECT_EQ(normalIndicesOf(m.get()), (std::vector<Corners>{{1, 2, 3}}));
+    }
+}
+
+TEST(VertexNormals, VertexWithoutTriangleIsReportedAndSkipped) {
+    hand::Owned m(hand::model({{0, 0, 0}, {1, 0, 0}, {5, 5, 5}, {0, 1, 0}}, {{1, 2, 4}}));
+    glmComputeFacetNormals(m.get());
+    EXPECT_EQ(vertexNormals(m.get(), 90), "glmVertexNormals(): vertex w/o a triangle\n");
+    EXPECT_EQ(normalsOf(m.get()), (std::vector<Vec3>{kZ, kZ, kZ}));
+    EXPECT_EQ(normalIndicesOf(m.get()), (std::vector<Corners>{{1, 2, 3}}));
+
+    hand::Owned none(hand::model({{0, 0, 0}, {1, 0, 0}}, {}));
+    glmComputeFacetNormals(none.get());
+    EXPECT_EQ(vertexNormals(none.get(), 90),
+              "glmVertexNormals(): vertex w/o a triangle\nglmVertexNormals(): vertex w/o a triangle\n");
+    EXPECT_EQ(none->normalcount, 0u);
+    ASSERT_NE(none->normals, nullptr);
+}
+
+// A triangle that names one vertex at several corners gives every such corner the
+// index its first such corner ends with; the numbering stays one normal per link.
+TEST(VertexNormals, RepeatedCornersAllGetTheFirstCornersNormal) {
+    const struct {
+        const char* name;
+        std::vector<Corners> triangles;
+        float angle;
+        std::vector<Vec3> normals;
+        std::vector<Corners> indices;
+        int unused;  // vertices no triangle names
+    } cases[] = {
+        {"twice, sharp", {{1, 2, 3}, {1, 1, 2}}, 0, {kY, kY, kZ, kY, kZ, kZ}, {{3, 5, 6}, {2, 2, 4}}, 0},
+        {"twice, averaged", {{1, 2, 3}, {1, 1, 2}}, 45, {kY, kZ, kY, kZ, kZ}, {{2, 4, 5}, {1, 1, 3}}, 0},
+        {"three times, sharp", {{1, 1, 1}}, 0, {kY, kY, kY}, {{3, 3, 3}}, 2},
+        {"three times, averaged", {{1, 1, 1}}, 45, {kY}, {{1, 1, 1}}, 2},
+        {"second and third", {{2, 1, 1}}, 0, {kY, kY, kY}, {{3, 2, 2}}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hand::Owned m(hand::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, c.triangles));
+        // Facet normals by hand: such triangles have no area of their own.
+        hand::setFacetNormals(m.get(), c.triangles.size() == 2 ? std::vector<Vec3>{kZ, kY} : std::vector<Vec3>{kY});
+        std::string expectedErr;
+        for (int i = 0; i < c.unused; ++i) expectedErr += "glmVertexNormals(): vertex w/o a triangle\n";
+        EXPECT_EQ(vertexNormals(m.get(), c.angle), expectedErr);
+        EXPECT_EQ(normalsOf(m.get()), c.normals);
+        EXPECT_EQ(normalIndicesOf(m.get()), c.indices);
+    }
+}
+
+TEST(VertexNormals, CancellingFacetNormalsGiveAZeroNormalNotNaN) {
+    // Three triangles around vertex 1 whose facet normals, 120 degrees apart, all lie
+    // within 150 degrees of the reference and sum to zero.
+    hand::Owned m(hand::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 2, 3}, {1, 3, 4}, {1, 4, 2}}));
+    const float s = 0.8660254f;
+    hand::setFacetNormals(m.get(), {{-0.5f, s, 0}, {-0.5f, -s, 0}, kX});
+    vertexNormals(m.get(), 150);
+    ASSERT_GE(m->normalcount, 1u);
+    EXPECT_EQ(hand::normal(m.get(), 1), (Vec3{0, 0, 0}));
+    for (const Corners& c : normalIndicesOf(m.get())) EXPECT_EQ(c[0], 1u);
+    for (const Vec3& n : normalsOf(m.get()))
+        for (float f : n) EXPECT_FALSE(std::isnan(f));
+}
+
+TEST(VertexNormals, ReplacesEarlierNormalsAndLeavesTheRestAlone) {
+    hand::Owned m = rightAngleFold();
+    hand::setNormals(m.get(), {kX, kX}, {{1, 1, 1}, {2, 2, 2}});
+    hand::setTexcoords(m.get(), {{0.5f, 0.5f}}, {{1, 1, 1}, {1, 1, 1}});
+    vertexNormals(m.get(), 90);
+    vertexNormals(m.get(), 45);
+    EXPECT_EQ(m->normalcount, 6u);
+    EXPECT_EQ(normalIndicesOf(m.get()), (std::vector<Corners>{{2, 4, 5}, {1, 6, 3}}));
+    EXPECT_EQ(hand::vertex(m.get(), 4), kZ);
+    EXPECT_EQ(hand::facetNormal(m.get(), 1), kZ);
+    EXPECT_EQ(m->texcoordcount, 1u);
+    EXPECT_EQ(m->triangles[1].texcoordidx[2], 1u);
+}
+
+// The per-vertex lists as linked lists, one link per corner, straight from their
+// description: the library builds them as counted arrays and must agree exactly.
+struct Link {
+    uint32_t triangle;
+    bool averaged;
+    Link* next;
+};
+
+void referenceVertexNormals(GlmModel* m, float angle, std::vector<Vec3>& normals, std::vector<Corners>& indices) {
+    float cosAngle = static_cast<float>(std::cos(angle * 3.1415927f * 0.005555555555555556));
+    std::vector<Link*> heads(m->vertexcount + 1, nullptr);
+    for (uint32_t t = 0; t < m->trianglecount; ++t)
+        for (int k = 0; k < 3; ++k) {
+            uint32_t v = m->triangles[t].vertexidx[k];
+            heads[v] = new Link{t, false, heads[v]};
+        }
+    indices.assign(m->trianglecount, Corners{0, 0, 0});
+    normals.clear();
+    auto facet = [m](uint32_t t) { return m->facetnorms + 3 * m->triangles[t].facetidx; };
+    for (uint32_t i = 1; i <= m->vertexcount; ++i) {
+        if (!heads[i]) continue;
+        const float* ref = facet(heads[i]->triangle);
+        float sum[3] = {0, 0, 0};
+        bool any = false;
+        for (Link* l = heads[i]; l; l = l->next) {
+            const float* f = facet(l->triangle);
+            l->averaged = glm_detail::_glmDot(f, ref) > cosAngle;
+            if (l->averaged) {
+                any = true;
+                for (int a = 0; a < 3; ++a) sum[a] += f[a];
+            }
+        }
+        uint32_t avg = 0;
+        if (any) {
+            glm_detail::_glmNormalize(sum);
+            normals.push_back({sum[0], sum[1], sum[2]});
+            avg = static_cast<uint32_t>(normals.size());
+        }
+        for (Link* l = heads[i]; l; l = l->next) {
+            uint32_t n = avg;
+            if (!l->averaged) {
+                const float* f = facet(l->triangle);
+                normals.push_back({f[0], f[1], f[2]});
+                n = static_cast<uint32_t>(normals.size());
+            }
+            for (int k = 0; k < 3; ++k)
+                if (m->triangles[l->triangle].vertexidx[k] == i) indices[l->triangle][k] = n;
+        }
+        for (Link* l = heads[i]; l;) {
+            Link* next = l->next;
+            delete l;
+            l = next;
+        }
+    }
+}
+
+TEST(VertexNormals, AgreeWithLinkedListsOnRandomMeshes) {
+    std::mt19937 random(2024);
+    for (int round = 0; round < 40; ++round) {
+        std::uniform_int_distribution<uint32_t> vertexCount(1, 30);
+        const uint32_t nv = vertexCount(random);
+        std::uniform_real_distribution<float> coordinate(-1, 1);
+        std::uniform_int_distribution<uint32_t> pick(1, nv);
+        std::vector<Vec3> vertices(nv);
+        for (Vec3& v : vertices) v = {coordinate(random), coordinate(random), coordinate(random)};
+        std::vector<Corners> triangles(std::uniform_int_distribution<int>(0, 60)(random));
+        for (Corners& t : triangles) t = {pick(random), pick(random), pick(random)};
+        const float angle = std::uniform_real_distribution<float>(0, 200)(random);
+        SCOPED_TRACE("round " + std::to_string(round) + ", angle " + std::to_string(angle));
+
+        hand::Owned m(hand::model(vertices, triangles));
+        glmComputeFacetNormals(m.get());
+        std::vector<Vec3> normals;
+        std::vector<Corners> indices;
+        referenceVertexNormals(m.get(), angle, normals, indices);
+        vertexNormals(m.get(), angle);
+        ASSERT_EQ(normalsOf(m.get()), normals);
+        ASSERT_EQ(normalIndicesOf(m.get()), indices);
+    }
+}
+
+struct FacetCase {
+    const char* name;
+    std::vector<Vec3> corners;
+    Vec3 normal;
+};
+
+TEST(FacetNormals, UnitNormalOfEachTrianglesPlaneNumberedFromOne) {
+    const FacetCase cases[] = {
+        {"counter-clockwise in z = 0", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, kZ},
+        {"clockwise in z = 0", {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}}, {0, 0, -1}},
+        {"long edges", {{1, 1, 1}, {1, 1, 5}, {1, 9, 1}}, {-1, 0, 0}},
+        {"3-4-5", {{0, 0, 0}, {0, 4, -3}, {1, 0, 0}}, {0, -0.6f, -0.8f}},
+        {"no area", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}, {0, 0, 0}},
+        {"one point", {{3, 3, 3}, {3, 3, 3}, {3, 3, 3}}, {0, 0, 0}},
+    };
+    std::vector<Vec3> vertices;
+    std::vector<Corners> triangles;
+    for (const FacetCase& c : cases) {
+        uint32_t first = static_cast<uint32_t>(vertices.size()) + 1;
+        vertices.insert(vertices.end(), c.corners.begin(), c.corners.end());
+        triangles.push_back({first, first + 1, first + 2});
+    }
+    hand::Owned m(hand::model(vertices, triangles));
+    hand::setFacetNormals(m.get(), {kX});  // replaced, never reused
+    glmComputeFacetNormals(m.get());
+    ASSERT_EQ(m->facetnormcount, m->trianglecount);
+    for (uint32_t t = 0; t < m->trianglecount; ++t) {
+        SCOPED_TRACE(cases[t].name);
+        EXPECT_EQ(m->triangles[t].facetidx, t + 1);
+        Vec3 n = hand::facetNormal(m.get(), t + 1);
+        for (int a = 0; a < 3; ++a) EXPECT_NEAR(n[a], cases[t].normal[a], 1e-7);
+        for (float f : n) EXPECT_FALSE(std::isnan(f));
+    }
+}
+
+TEST(VectorHelpers, CrossDotAndNormalize) {
+    using glm_detail::_glmCross;
+    using glm_detail::_glmDot;
+    using glm_detail::_glmNormalize;
+    float n[3];
+    _glmCross(kX.data(), kY.data(), n);
+    EXPECT_EQ((Vec3{n[0], n[1], n[2]}), kZ);
+    _glmCross(kY.data(), kX.data(), n);
+    EXPECT_EQ((Vec3{n[0], n[1], n[2]}), (Vec3{0, 0, -1}));
+    const float u[3] = {2, 3, 4}, v[3] = {-1, 5, 0.5f};
+    _glmCross(u, v, n);
+    EXPECT_EQ((Vec3{n[0], n[1], n[2]}), (Vec3{-18.5f, -5, 13}));
+
+    // The dot product comes back unrounded: 1 + 2^-19 + 2^-40 has no float.
+    const float w[3] = {1 + 0x1p-20f, 0, 0};
+    EXPECT_EQ(_glmDot(w, w), 1 + 0x1p-19 + 0x1p-40);
+    EXPECT_EQ(_glmDot(u, v), 15.0);
+
+    const struct {
+        Vec3 in, out;
+    } lengths[] = {
+        {{3, 4, 0}, {0.6f, 0.8f, 0}},
+        {{0, 0, -7}, {0, 0, -1}},
+        {{1e-30f, 0, 0}, kX},  // squares below float range: measured in double
+        {{3e38f, 3e38f, 0}, {kHalfRoot2, kHalfRoot2, 0}},
+        {{0, 0, 0}, {0, 0, 0}},
+        {{-0.0f, 0, 0}, {-0.0f, 0, 0}},
+    };
+    for (const auto& c : lengths) {
+        SCOPED_TRACE(testing::PrintToString(c.in));
+        Vec3 x = c.in;
+        _glmNormalize(x.data());
+        EXPECT_EQ(x, c.out);
+    }
+}
+
+TEST(NormalsDeathTest, PreconditionsNameTheFailedExpression) {
+    hand::Owned noVertices(hand::model({}, {}));
+    std::free(noVertices->vertices);
+    noVertices->vertices = nullptr;
+    hand::Owned noFacets(hand::model({{0, 0, 0}}, {}));
+    const float v[3] = {0, 0, 0};
+    float n[3];
+    auto message = [](const char* expression) {
+        return std::string("^normals\\.cpp:[0-9]+: failed assertion `") + expression + "'\n$";
+    };
+    EXPECT_DEATH(glmComputeFacetNormals(nullptr), message("model"));
+    EXPECT_DEATH(glmComputeFacetNormals(noVertices.get()), message("model->vertices"));
+    EXPECT_DEATH(glmVertexNormals(nullptr, 90), message("model"));
+    EXPECT_DEATH(glmVertexNormals(noFacets.get(), 90), message("model->facetnorms"));
+    EXPECT_DEATH(glm_detail::_glmDot(nullptr, v), message("u"));
+    EXPECT_DEATH(glm_detail::_glmDot(v, nullptr), message("v"));
+    EXPECT_DEATH(glm_detail::_glmCross(nullptr, v, n), message("u"));
+    EXPECT_DEATH(glm_detail::_glmCross(v, nullptr, n), message("v"));
+    EXPECT_DEATH(glm_detail::_glmCross(v, v, nullptr), message("n"));
+    EXPECT_DEATH(glm_detail::_glmNormalize(nullptr), message("v"));
+}
+
+}  // namespace
