@@ -11,6 +11,11 @@ namespace glui_detail {
 static const float kHoverAmount = 0.15f;
 static const float kBevelStep = 0.0666667f;  // 1/15 per strip, toward the middle grey
 
+// A line vertex at the centre of pixel (x, y). A line exactly on the border between two
+// pixel rows or columns may land on either; the rasteriser of the software renderer puts
+// it below and left, which would push the trough's outer strips out of the window.
+static void gluiPixel(int x, int y) { glVertex2f(x + 0.5f, y + 0.5f); }
+
 void _gluiBevelBox(int raised, int hover, int x, int y, int w, int h) {
     float hl = hover ? kHoverAmount : 0.0f;
     for (int i = 0; i < 3; ++i) {
@@ -20,9 +25,9 @@ void _gluiBevelBox(int raised, int hover, int x, int y, int w, int h) {
         else
             glColor3f(0.875f - hl - k, 0.8f - hl - k, 0.8f - hl - k);
         glBegin(GL_LINE_STRIP);
-        glVertex2i(x + 1 + i, y + i);
-        glVertex2i(x + w - 1 - i, y + i);
-        glVertex2i(x + w - 1 - i, y + h - i);
+        gluiPixel(x + 1 + i, y + i);
+        gluiPixel(x + w - 1 - i, y + i);
+        gluiPixel(x + w - 1 - i, y + h - i);
         glEnd();
     }
     for (int i = 0; i < 3; ++i) {
@@ -32,9 +37,9 @@ void _gluiBevelBox(int raised, int hover, int x, int y, int w, int h) {
         else
             glColor3f(0.275f + k, 0.2f + k, 0.2f + k);
         glBegin(GL_LINE_STRIP);
-        glVertex2i(x + i, y + i);
-        glVertex2i(x + i, y + h - 1 - i);
-        glVertex2i(x + w - 1 - i, y + h - 1 - i);
+        gluiPixel(x + i, y + i);
+        gluiPixel(x + i, y + h - 1 - i);
+        gluiPixel(x + w - 1 - i, y + h - 1 - i);
         glEnd();
     }
     if (raised)
@@ -51,11 +56,11 @@ static void gluiGripLines(const GluiSlider* slider, int across, int first) {
     for (int line = 0; line < 3; ++line) {
         int along = slider->thumb + first + 3 * line;
         if (slider->vertical) {
-            glVertex2i(5, along);
-            glVertex2i(across - 5, along);
+            gluiPixel(5, along);
+            gluiPixel(across - 5, along);
         } else {
-            glVertex2i(along, 5);
-            glVertex2i(along, across - 5);
+            gluiPixel(along, 5);
+            gluiPixel(along, across - 5);
         }
     }
     glEnd();
@@ -86,6 +91,9 @@ void _gluiDisplay() {
     glColor3fv(slider->vertical ? light : dark);
     gluiGripLines(slider, across, -3);
     glutSwapBuffers();
+    // The first frame at a new size may still go to a buffer of the old size (the
+    // software renderer learns a window's size only after a swap): draw once more.
+    if (slider->redraws > 0 && --slider->redraws > 0) glutPostRedisplay();
 }
 
 }  // namespace glui_detail

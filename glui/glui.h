@@ -36,6 +36,8 @@ struct GluiSlider {
     float value;           // the value in [0, 1] the thumb stands for, as creation or the
                            // mouse last set it; layout works from it, so reshapes cannot
                            // wear it away and a slider too short to show it keeps it
+    int redraws;           // frames still to draw after the last layout: the first frame at
+                           // a new size may still go to a buffer of the old size
 };
 
 // Create a slider in `parent`; return the new subwindow's id. When the size along the

@@ -145,9 +145,10 @@ static void gluiPlaceSlider(GluiSlider* slider, int width, int height) {
     gluOrtho2D(0, place.width, 0, place.height);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    // Nothing else redraws a slider at its new size: the first frame of a subwindow may
-    // come before the toolkit applied the size asked for here.
+    // Nothing else redraws a slider at its new size: no reshape callback is registered for
+    // the subwindow, and the pointer may never pass over it.
     glutPostRedisplay();
+    slider->redraws = 2;
 }
 
 }  // namespace glui_detail
