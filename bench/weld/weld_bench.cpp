@@ -1,0 +1,149 @@
+// Welding speed: the spatial index against meshoptimizer's exact-duplicate remap on
+// 2,000,000 vertices, and against the one-by-one comparison on 10,000 to 40,000.
+// Prints the best of several runs of each; also checks that the numberings agree.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include <meshoptimizer.h>
+
+#include "glm/internal.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// n distinct random positions, each twice, in shuffled order; 1-based like the library.
+std::vector<float> duplicatedPositions(size_t distinct, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::vector<float> points(3 * distinct);
+    for (float& f : points) f = unit(rng);
+    std::vector<uint32_t> order(2 * distinct);
+    for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i / 2);
+    std::shuffle(order.begin(), order.end(), rng);
+    std::vector<float> vectors(3 * (order.size() + 1), 0.0f);
+    for (size_t i = 0; i < order.size(); ++i)
+        std::memcpy(&vectors[3 * (i + 1)], &points[3 * order[i]], 3 * sizeof(float));
+    return vectors;
+}
+
+template <typename F>
+double bestMilliseconds(int runs, F&& body) {
+    double best = 1e300;
+    for (int r = 0; r < runs; ++r) {
+        auto start = Clock::now();
+        body();
+        std::chrono::duration<double, std::milli> elapsed = Clock::now() - start;
+        best = std::min(best, elapsed.count());
+    }
+    return best;
+}
+
+// The welding as first stated: each vector against every kept one.
+uint32_t quadraticWeld(const float* vectors, uint32_t count, float epsilon, uint32_t* numbers,
+                       float* kept) {
+    uint32_t m = 0;
+    for (uint32_t i = 1; i <= count; ++i) {
+        const float* v = &vectors[3 * size_t(i)];
+        uint32_t number = 0;
+        for (uint32_t j = 1; j <= m && number == 0; ++j)
+            if (glm_detail::_glmEqualWithin(v, &kept[3 * size_t(j)], epsilon)) number = j;
+        if (number == 0) {
+            number = ++m;
+            std::memcpy(&kept[3 * size_t(m)], v, 3 * sizeof(float));
+        }
+        numbers[i] = number;
+    }
+    return m;
+}
+
+// Runs _glmMergeVectors on a fresh copy; returns the numbering (from the x components).
+double timeMergeVectors(const std::vector<float>& input, float epsilon, int runs,
+                        std::vector<uint32_t>* numbers, uint32_t* keptcount) {
+    uint32_t count = uint32_t(input.size() / 3 - 1);
+    std::vector<float> work;
+    double best = 1e300;
+    for (int r = 0; r < runs; ++r) {
+        work = input;
+        uint32_t n = count;
+        auto start = Clock::now();
+        float* kept = glm_detail::_glmMergeVectors(work.data(), &n, epsilon);
+        std::chrono::duration<double, std::milli> elapsed = Clock::now() - start;
+        best = std::min(best, elapsed.count());
+        std::free(kept);
+        *keptcount = n;
+    }
+    numbers->assign(count, 0);
+    for (uint32_t i = 1; i <= count; ++i) (*numbers)[i - 1] = uint32_t(work[3 * size_t(i)]);
+    return best;
+}
+
+}  // namespace
+
+int main() {
+    const float epsilon = 1e-6f;
+    const int runs = 5;
+
+    std::printf("welding, epsilon %g, best of %d runs\n\n", double(epsilon), runs);
+    std::printf("%-44s %12s %12s\n", "case", "vertices", "ms");
+
+    {
+        std::vector<float> input = duplicatedPositions(1000000, 1);
+        size_t count = input.size() / 3 - 1;
+        std::vector<unsigned int> remap(count);
+        size_t unique = 0;
+        double meshopt = bestMilliseconds(runs, [&] {
+            unique = meshopt_generateVertexRemap(remap.data(), nullptr, count, &input[3], count,
+                                                 3 * sizeof(float));
+        });
+        std::vector<uint32_t> numbers;
+        uint32_t kept = 0;
+        double ours = timeMergeVectors(input, epsilon, runs, &numbers, &kept);
+        bool same = unique == kept;
+        for (size_t i = 0; i < count && same; ++i) same = numbers[i] == remap[i] + 1;
+        std::printf("%-44s %12zu %12.1f\n", "meshopt_generateVertexRemap (exact duplicates)", count,
+                    meshopt);
+        std::printf("%-44s %12zu %12.1f\n", "_glmMergeVectors (spatial index)", count, ours);
+        std::printf("  same numbering: %s; ratio %.2f\n\n", same ? "yes" : "NO", ours / meshopt);
+        if (!same) return 1;
+    }
+
+    for (size_t distinct : {125000, 250000, 500000, 1000000}) {
+        std::vector<float> input = duplicatedPositions(distinct, 2);
+        std::vector<uint32_t> numbers;
+        uint32_t kept = 0;
+        double ours = timeMergeVectors(input, epsilon, runs, &numbers, &kept);
+        std::printf("%-44s %12zu %12.1f  (%.1f ns per vertex)\n", "_glmMergeVectors, growth",
+                    2 * distinct, ours, ours * 1e6 / (2 * distinct));
+    }
+    std::printf("\n");
+
+    for (size_t distinct : {5000, 10000, 20000}) {
+        std::vector<float> input = duplicatedPositions(distinct, 3);
+        uint32_t count = uint32_t(2 * distinct);
+        std::vector<uint32_t> reference(count + 1);
+        std::vector<float> kept(input.size());
+        uint32_t referencekept = 0;
+        double quadratic = bestMilliseconds(1, [&] {
+            referencekept =
+                quadraticWeld(input.data(), count, epsilon, reference.data(), kept.data());
+        });
+        std::vector<uint32_t> numbers;
+        uint32_t oursKept = 0;
+        double ours = timeMergeVectors(input, epsilon, runs, &numbers, &oursKept);
+        bool same = oursKept == referencekept &&
+                    std::equal(numbers.begin(), numbers.end(), reference.begin() + 1);
+        std::printf("%-44s %12u %12.1f\n", "one-by-one comparison", count, quadratic);
+        std::printf("%-44s %12u %12.3f  same numbering: %s\n", "_glmMergeVectors (spatial index)",
+                    count, ours, same ? "yes" : "NO");
+        if (!same) return 1;
+    }
+    return 0;
+}
