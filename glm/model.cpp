@@ -1,0 +1,68 @@
+// model.cpp: freeing a model, finding a material, and the group list.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "glm/internal.h"
+#include "glm/read.h"
+
+void glmFreeModel(GlmModel* model) {
+    GLM_ASSERT(model);
+    std::free(model->filepath);
+    std::free(model->mtlfile);
+    std::free(model->vertices);
+    std::free(model->normals);
+    std::free(model->texcoords);
+    std::free(model->facetnorms);
+    std::free(model->triangles);
+    if (model->materials) {
+        for (uint32_t i = 0; i < model->materialcount; ++i) std::free(model->materials[i].name);
+        std::free(model->materials);
+    }
+    while (model->groups) {
+        GlmGroup* group = model->groups;
+        model->groups = group->next;
+        std::free(group->name);
+        std::free(group->triangles);
+        std::free(group);
+    }
+    std::free(model);
+}
+
+uint32_t glmFindMaterial(GlmModel* model, const char* name) {
+    GLM_ASSERT(model);
+    GLM_ASSERT(name);
+    for (uint32_t i = 0; model->materials && i < model->materialcount; ++i) {
+        if (model->materials[i].name && std::strcmp(model->materials[i].name, name) == 0) return i;
+    }
+    std::printf("glmFindMaterial():  can't find material \"%s\".\n", name);
+    return 0;
+}
+
+namespace glm_detail {
+
+GlmGroup* _glmLookupGroup(GlmModel* model, const char* name) {
+    GLM_ASSERT(model);
+    for (GlmGroup* group = model->groups; group; group = group->next) {
+        if (std::strcmp(group->name, name) == 0) return group;
+    }
+    return nullptr;
+}
+
+GlmGroup* _glmEnsureGroup(GlmModel* model, const char* name) {
+    GlmGroup* group = _glmLookupGroup(model, name);
+    return group ? group : _glmNewGroup(model, name);
+}
+
+GlmGroup* _glmNewGroup(GlmModel* model, const char* name) {
+    GLM_ASSERT(model);
+    GlmGroup* group = static_cast<GlmGroup*>(_glmCalloc(1, sizeof(GlmGroup), "glmReadOBJ()"));
+    group->name = _glmStrdup(name, "glmReadOBJ()");
+    group->next = model->groups;
+    model->groups = group;
+    ++model->groupcount;
+    return group;
+}
+
+}  // namespace glm_detail

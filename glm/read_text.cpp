@@ -1,0 +1,348 @@
+// read_text.cpp: the reader's word, line and number rules over text read in blocks.
+//
+// Both passes of the OBJ reader and both passes of the MTL reader use these, so they
+// consume every statement alike. The text is read 1 MiB at a time into one buffer that
+// always holds whole lines; only where a line feed is passed can the next block be
+// needed, so the scans inside a line run without bound checks.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+#include "glm/internal.h"
+#include "glm/read.h"
+
+namespace glm_detail {
+
+// White space in the C locale, less the line feed, which callers count.
+static inline bool isBlank(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// A backslash at p that continues the line: directly before LF or CR LF. The bytes read
+// stay inside the block: a byte other than LF is never the last of it.
+static inline bool isContinuation(const char* p) {
+    return p[0] == '\\' && (p[1] == '\n' || (p[1] == '\r' && p[2] == '\n'));
+}
+
+static inline bool isWordByte(const char* p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '\n' || isBlank(c)) return false;
+    return c != '\\' || !isContinuation(p);
+}
+
+bool _glmTextOpen(GlmText* text, const char* path) {
+    *text = GlmText{};
+    text->path = path;
+    std::FILE* file = std::fopen(path, "r");
+    if (!file) return false;
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+        std::fclose(file);
+        return false;
+    }
+    text->file = file;
+    text->capacity = 2 * kGlmTextBlock + 1;
+    text->buffer = static_cast<char*>(_glmMalloc(text->capacity, "glmReadOBJ()"));
+    text->p = text->end = text->buffer;
+    text->line = 1;
+    return true;
+}
+
+void _glmTextClose(GlmText* text) {
+    if (text->file) std::fclose(text->file);
+    std::free(text->buffer);
+    *text = GlmText{};
+}
+
+bool _glmTextRewind(GlmText* text) {
+    if (std::fseek(text->file, 0, SEEK_SET) != 0) {
+        text->readFailed = true;
+        return false;
+    }
+    text->p = text->end = text->buffer;
+    text->tailBegin = text->tailEnd = 0;
+    text->eof = false;
+    text->readFailed = false;
+    text->line = 1;
+    return true;
+}
+
+static void ensureCapacity(GlmText* text, size_t bytes) {
+    if (bytes <= text->capacity) return;
+    size_t capacity = std::max(bytes, text->capacity * 2);
+    char* grown = static_cast<char*>(std::realloc(text->buffer, capacity));
+    if (!grown) _glmFatal("glmReadOBJ() failed: out of memory (a line of %zu bytes)\n", bytes);
+    text->buffer = grown;
+    text->capacity = capacity;
+}
+
+// Called when every complete line is consumed: keeps the partial line, reads blocks
+// until another line is complete (or the file ends, which completes the last line with
+// a line feed). False when no text is left.
+static bool refill(GlmText* text) {
+    size_t filled = text->tailEnd - text->tailBegin;
+    std::memmove(text->buffer, text->buffer + text->tailBegin, filled);
+    for (;;) {
+        if (text->eof) {
+            text->tailBegin = text->tailEnd = 0;
+            if (filled == 0) {
+                text->p = text->end = text->buffer;
+                return false;
+            }
+            ensureCapacity(text, filled + 1);
+            text->buffer[filled++] = '\n';
+            text->p = text->buffer;
+            text->end = text->buffer + filled;
+            return true;
+        }
+        ensureCapacity(text, filled + kGlmTextBlock + 1);
+        size_t got = std::fread(text->buffer + filled, 1, kGlmTextBlock, text->file);
+        if (got < kGlmTextBlock) {
+            text->eof = true;
+            if (std::ferror(text->file)) {
+                text->readFailed = true;
+                text->p = text->end = text->buffer;
+                text->tailBegin = text->tailEnd = 0;
+                return false;
+            }
+        }
+        const char* fresh = text->buffer + filled;
+        const void* lastFeed = got ? memrchr(fresh, '\n', got) : nullptr;
+        filled += got;
+        if (lastFeed) {
+            text->p = text->buffer;
+            text->end = static_cast<const char*>(lastFeed) + 1;
+            text->tailBegin = static_cast<size_t>(text->end - text->buffer);
+            text->tailEnd = filled;
+            return true;
+        }
+    }
+}
+
+bool _glmSkipSpace(GlmText* text) {
+    const char* p = text->p;
+    for (;;) {
+        if (p == text->end) {
+            text->p = p;
+            if (!refill(text)) return false;
+            p = text->p;
+        }
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (isBlank(c)) {
+            ++p;
+        } else if (c == '\n') {
+            ++p;
+            ++text->line;
+        } else if (c == '\\' && isContinuation(p)) {
+            p += p[1] == '\n' ? 2 : 3;
+            ++text->line;
+        } else {
+            text->p = p;
+            return true;
+        }
+    }
+}
+
+bool _glmReadWord(GlmText* text, std::string_view* word) {
+    if (!_glmSkipSpace(text)) return false;
+    const char* first = text->p;
+    const char* p = first;
+    while (isWordByte(p)) ++p;
+    text->p = p;
+    *word = std::string_view(first, static_cast<size_t>(p - first));
+    return true;
+}
+
+// The next line feed at or after text->p that is not part of a continuation, crossing
+// blocks where a continued line goes on; calls `segment` for each physical piece
+// [first, feed) and leaves text->p just past the feed. False at the end of the text.
+template <typename Segment>
+static bool walkLine(GlmText* text, Segment segment) {
+    for (;;) {
+        if (text->p == text->end && !refill(text)) return false;
+        const char* first = text->p;
+        const char* feed =
+            static_cast<const char*>(std::memchr(first, '\n', size_t(text->end - first)));
+        text->p = feed + 1;
+        ++text->line;
+        bool continued = (feed > first && feed[-1] == '\\') ||
+                         (feed - 1 > first && feed[-1] == '\r' && feed[-2] == '\\');
+        if (!continued) {
+            segment(first, feed, false);
+            return true;
+        }
+        segment(first, feed - (feed[-1] == '\r' ? 2 : 1), true);
+    }
+}
+
+void _glmSkipLine(GlmText* text) {
+    walkLine(text, [](const char*, const char*, bool) {});
+}
+
+void _glmRestOfLine(GlmText* text, std::string* rest) {
+    rest->clear();
+    walkLine(text, [rest](const char* first, const char* last, bool continued) {
+        if (!continued && last > first && last[-1] == '\r') --last;
+        rest->append(first, last);
+        if (continued) rest->push_back(' ');
+    });
+}
+
+std::string _glmNameOnLine(const std::string& rest) {
+    std::string_view words[2];
+    int found = 0;
+    size_t i = 0;
+    while (i < rest.size() && found < 2) {
+        while (i < rest.size() && (rest[i] == '\n' || isBlank(rest[i]))) ++i;
+        size_t first = i;
+        while (i < rest.size() && rest[i] != '\n' && !isBlank(rest[i])) ++i;
+        if (i > first) words[found++] = std::string_view(rest).substr(first, i - first);
+    }
+    return std::string(found == 2 ? words[1] : words[0]);
+}
+
+// Order of magnitude of a decimal number that double cannot hold: whether its first
+// significant digit stands before the decimal point once the exponent is applied.
+static bool decimalIsLarge(const char* p, const char* last) {
+    long magnitude = 0;
+    bool significant = false;
+    for (; p < last && *p >= '0' && *p <= '9'; ++p) {
+        if (*p != '0') significant = true;
+        if (significant) ++magnitude;
+    }
+    if (p < last && *p == '.') {
+        for (++p; p < last && *p >= '0' && *p <= '9'; ++p) {
+            if (significant) continue;
+            if (*p != '0') significant = true;
+            else --magnitude;
+        }
+    }
+    if (p < last && (*p == 'e' || *p == 'E')) {
+        ++p;
+        bool negative = p < last && *p == '-';
+        if (p < last && (*p == '-' || *p == '+')) ++p;
+        long exponent = 0;
+        for (; p < last && *p >= '0' && *p <= '9'; ++p)
+            exponent = std::min(exponent * 10 + (*p - '0'), 100000000L);
+        magnitude += negative ? -exponent : exponent;
+    }
+    return magnitude > 0;
+}
+
+static inline bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+GlmNumberResult _glmParseFloat(const char* first, const char* last, float* value,
+                               const char** next) {
+    const char* p = first;
+    bool negative = false;
+    if (p < last && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    if (p == last || *p == '+' || *p == '-') return GLM_NUMBER_NONE;
+    std::chars_format format = std::chars_format::general;
+    const char* digits = p;
+    if (last - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
+        (isHexDigit(p[2]) || (p[2] == '.' && last - p > 3 && isHexDigit(p[3])))) {
+        format = std::chars_format::hex;
+        digits = p + 2;
+    }
+    float parsed = 0.0f;
+    std::from_chars_result result = std::from_chars(digits, last, parsed, format);
+    if (result.ec == std::errc::invalid_argument) return GLM_NUMBER_NONE;
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too large is an error; too small becomes zero or a subnormal, as with strtof.
+        double wide = 0.0;
+        std::from_chars_result again = std::from_chars(digits, last, wide, format);
+        if (again.ec == std::errc()) {
+            parsed = static_cast<float>(wide);
+            if (std::isinf(parsed)) return GLM_NUMBER_OVERFLOW;
+        } else if (format == std::chars_format::hex || decimalIsLarge(digits, last)) {
+            *next = result.ptr;
+            return GLM_NUMBER_OVERFLOW;
+        } else {
+            parsed = 0.0f;
+        }
+    }
+    *value = negative ? -parsed : parsed;
+    *next = result.ptr;
+    return GLM_NUMBER_OK;
+}
+
+GlmNumberResult _glmParseInt(const char* first, const char* last, int32_t* value,
+                             const char** next) {
+    const char* p = first;
+    bool negative = false;
+    if (p < last && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    if (p == last || *p < '0' || *p > '9') return GLM_NUMBER_NONE;
+    const int64_t limit = negative ? int64_t(1) << 31 : (int64_t(1) << 31) - 1;
+    int64_t magnitude = 0;
+    bool overflow = false;
+    for (; p < last && *p >= '0' && *p <= '9'; ++p) {
+        magnitude = magnitude * 10 + (*p - '0');
+        if (magnitude > limit) {
+            overflow = true;
+            magnitude = limit;
+        }
+    }
+    *next = p;
+    if (overflow) return GLM_NUMBER_OVERFLOW;
+    *value = static_cast<int32_t>(negative ? -magnitude : magnitude);
+    return GLM_NUMBER_OK;
+}
+
+GlmNumberResult _glmReadFloat(GlmText* text, float* value) {
+    if (!_glmSkipSpace(text)) return GLM_NUMBER_NONE;
+    const char* next = text->p;
+    GlmNumberResult result = _glmParseFloat(text->p, text->end, value, &next);
+    text->p = next;
+    return result;
+}
+
+GlmNumberResult _glmReadInt(GlmText* text, int32_t* value) {
+    if (!_glmSkipSpace(text)) return GLM_NUMBER_NONE;
+    const char* next = text->p;
+    GlmNumberResult result = _glmParseInt(text->p, text->end, value, &next);
+    text->p = next;
+    return result;
+}
+
+void _glmSetFailure(GlmReadFailure* failure, bool onStdout, const char* format, ...) {
+    if (failure->failed) return;
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string message(length > 0 ? size_t(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(&message[0], message.size() + 1, format, again);
+    va_end(again);
+    failure->failed = true;
+    failure->onStdout = onStdout;
+    failure->message = std::move(message);
+}
+
+void _glmFailReading(const GlmReadFailure& failure) {
+    if (failure.onStdout) {
+        std::fwrite(failure.message.data(), 1, failure.message.size(), stdout);
+        _glmFatal("%s", "");  // flushes standard output and exits; nothing more to say
+    }
+    _glmFatal("%s", failure.message.c_str());
+}
+
+}  // namespace glm_detail
