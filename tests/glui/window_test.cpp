@@ -460,3 +460,247 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DrawCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
+
+// Interaction -----------------------------------------------------------------------
+
+namespace {
+
+struct Request {
+    int vertical;
+    int x, y, width, height;
+};
+
+// The demo's vertical slider: its height is measured from the parent's bottom edge, so
+// flipping a pointer row needs the parent's height (599 pixels long in a 640 parent).
+const Request kHorizontal300 = {0, 0, 0, 300, 20};
+const Request kHorizontal310 = {0, 0, 0, 310, 20};
+const Request kVertical300 = {1, 0, 0, 20, 300};
+const Request kVerticalFromBottom = {1, 0, 40, 20, -1};
+
+class SliderMouse : public SliderWindow {
+protected:
+    GluiSlider* make(const Request& r, int thumb) {
+        GluiSlider* slider = laidOut(r.vertical, r.x, r.y, r.width, r.height, 0.5f);
+        setThumb(slider, thumb);
+        calls.clear();
+        return slider;
+    }
+    // Pointer position for axis coordinate a, in GLUT's top-down subwindow coordinates.
+    int px(const GluiSlider* slider, int a) { return slider->vertical ? 10 : a; }
+    int py(const GluiSlider* slider, int a) {
+        return slider->vertical ? slider->length - a : 10;
+    }
+    void pressAt(GluiSlider* slider, int a, int button = GLUT_LEFT_BUTTON) {
+        press(slider, px(slider, a), py(slider, a), button);
+    }
+    void moveTo(GluiSlider* slider, int a) {
+        glutSetWindow(slider->window);
+        _gluiMotion(px(slider, a), py(slider, a));
+    }
+    void hoverAt(GluiSlider* slider, int a) {
+        glutSetWindow(slider->window);
+        _gluiPassiveMotion(px(slider, a), py(slider, a));
+    }
+    // One tick of the pending repeat timer, fired with another window current.
+    void tick() {
+        glutSetWindow(parent);
+        _gluiRepeatTimer(_gluiRepeatPress);
+    }
+};
+
+TEST_F(SliderMouse, PressBesideTheThumbPagesAndOnItGrabs) {
+    struct Case {
+        const char* name;
+        Request request;
+        int thumb;
+        int a;
+        int button;
+        int thumbAfter;
+        int direction;  // 0: the press grabbed the thumb
+    };
+    const Case cases[] = {
+        {"20 before pages down", kHorizontal300, 100, 80, GLUT_LEFT_BUTTON, 88, -1},
+        {"19 before grabs", kHorizontal300, 100, 81, GLUT_LEFT_BUTTON, 100, 0},
+        {"19 after grabs", kHorizontal300, 100, 119, GLUT_LEFT_BUTTON, 100, 0},
+        {"20 after pages up", kHorizontal300, 100, 120, GLUT_LEFT_BUTTON, 112, +1},
+        {"step 12.4 up", kHorizontal310, 100, 200, GLUT_LEFT_BUTTON, 112, +1},
+        {"step 12.4 down", kHorizontal310, 100, 50, GLUT_LEFT_BUTTON, 87, -1},
+        {"middle button alike", kHorizontal300, 100, 120, GLUT_MIDDLE_BUTTON, 112, +1},
+        {"right button grabs alike", kHorizontal300, 100, 100, GLUT_RIGHT_BUTTON, 100, 0},
+        {"vertical 20 below pages down", kVertical300, 100, 80, GLUT_LEFT_BUTTON, 88, -1},
+        {"vertical 19 above grabs", kVertical300, 100, 119, GLUT_LEFT_BUTTON, 100, 0},
+        {"vertical 20 above pages up", kVertical300, 100, 120, GLUT_LEFT_BUTTON, 112, +1},
+        {"height from the bottom edge, up", kVerticalFromBottom, 300, 320, GLUT_LEFT_BUTTON,
+         323, +1},
+        {"height from the bottom edge, down", kVerticalFromBottom, 300, 280, GLUT_LEFT_BUTTON,
+         276, -1},
+        {"at the end of the travel", kHorizontal300, 274, 295, GLUT_LEFT_BUTTON, 274, +1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GluiSlider* slider = make(c.request, c.thumb);
+        pressAt(slider, c.a, c.button);
+        EXPECT_EQ(slider->thumb, c.thumbAfter);
+        EXPECT_EQ(_gluiDragged, c.direction == 0 ? slider : nullptr);
+        EXPECT_EQ(_gluiRepeatDir, c.direction);
+        EXPECT_EQ(c.request.vertical ? _gluiLastY : _gluiLastX, c.a);
+        ASSERT_EQ(calls.size(), 1u) << "one report per press, changed or not";
+        EXPECT_EQ(calls[0].value, _gluiSliderValue(slider));
+        EXPECT_EQ(calls[0].window, slider->window) << "a press reports with its own window current";
+        release(slider, px(slider, c.a), py(slider, c.a));
+    }
+}
+
+TEST_F(SliderMouse, ReleaseEndsTheDragAndClearsHoverWithoutReporting) {
+    GluiSlider* slider = make(kVertical300, 100);
+    pressAt(slider, 100);
+    ASSERT_EQ(_gluiDragged, slider);
+    slider->hover = 1;
+    calls.clear();
+    release(slider, 12, 250);
+    EXPECT_EQ(_gluiDragged, nullptr);
+    EXPECT_EQ(_gluiRepeatDir, 0);
+    EXPECT_EQ(slider->hover, 0);
+    EXPECT_EQ(_gluiLastX, 12);
+    EXPECT_EQ(_gluiLastY, 50);
+    EXPECT_EQ(slider->thumb, 100);
+    EXPECT_TRUE(calls.empty());
+    // Motion with no slider dragged changes nothing.
+    moveTo(slider, 150);
+    EXPECT_EQ(slider->thumb, 100);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(SliderMouse, DragFollowsThePointerInsideTheBandWithTheParentCurrent) {
+    struct Move {
+        int a;
+        int thumbAfter;
+    };
+    struct Case {
+        const char* name;
+        Request request;
+        int thumb;
+        int grabAt;
+        std::vector<Move> moves;
+    };
+    const Case cases[] = {
+        {"ten to the right", kHorizontal300, 150, 150, {{160, 160}}},
+        {"out of the band and back", kHorizontal300, 150, 150, {{160, 160}, {294, 160}, {170, 170}}},
+        {"held at the far clamp", kHorizontal300, 260, 265, {{280, 274}, {270, 264}}},
+        {"held at the near clamp", kHorizontal300, 40, 40, {{10, 23}, {4, 23}, {3, 23}, {20, 39}}},
+        {"vertical ten up", kVertical300, 150, 150, {{160, 160}}},
+        {"vertical from the bottom edge", kVerticalFromBottom, 300, 310, {{290, 280}, {300, 290}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GluiSlider* slider = make(c.request, c.thumb);
+        pressAt(slider, c.grabAt);
+        ASSERT_EQ(_gluiDragged, slider);
+        calls.clear();
+        for (const Move& move : c.moves) {
+            SCOPED_TRACE(testing::Message() << "to " << move.a);
+            moveTo(slider, move.a);
+            EXPECT_EQ(slider->thumb, move.thumbAfter);
+            ASSERT_FALSE(calls.empty());
+            EXPECT_EQ(calls.back().value, _gluiSliderValue(slider));
+            EXPECT_EQ(calls.back().window, parent) << "a drag reports with the parent current";
+        }
+        EXPECT_EQ(calls.size(), c.moves.size()) << "one report per motion, moved or not";
+        release(slider, px(slider, c.moves.back().a), py(slider, c.moves.back().a));
+    }
+}
+
+TEST_F(SliderMouse, PassiveMotionHoversOverTheGrabZoneOnly) {
+    GluiSlider* slider = make(kVerticalFromBottom, 300);
+    const std::pair<int, int> moves[] = {{300, 1}, {281, 1}, {280, 0}, {319, 1}, {320, 0}, {500, 0}};
+    for (auto [a, hover] : moves) {
+        SCOPED_TRACE(a);
+        hoverAt(slider, a);
+        EXPECT_EQ(slider->hover, hover);
+    }
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(slider->thumb, 300);
+}
+
+TEST_F(SliderMouse, HeldPressPagesOnToExactlyTheEndThenStops) {
+    struct Case {
+        int a;
+        float end;
+    };
+    for (const Case& c : {Case{250, 1.0f}, Case{30, 0.0f}}) {
+        SCOPED_TRACE(c.a);
+        GluiSlider* slider = make(kHorizontal310, 150);
+        pressAt(slider, c.a);
+        int expected = slider->thumb;
+        double step = 0.04 * 310;
+        for (int ticks = 0; ticks < 40 && calls.back().value != c.end; ++ticks) {
+            size_t before = calls.size();
+            tick();
+            ASSERT_EQ(calls.size(), before + 1) << "every tick before the end steps";
+            expected = static_cast<int>(expected + (c.end > 0 ? step : -step));
+            if (expected > 284) expected = 284;
+            if (expected < 23) expected = 23;
+            EXPECT_EQ(slider->thumb, expected);
+            EXPECT_EQ(calls.back().value, _gluiSliderValue(slider));
+            EXPECT_EQ(calls.back().window, slider->window);
+        }
+        EXPECT_EQ(calls.back().value, c.end);
+        size_t reported = calls.size();
+        tick();
+        tick();
+        EXPECT_EQ(calls.size(), reported) << "the tick after the end does nothing";
+        EXPECT_EQ(slider->thumb, expected);
+        release(slider, px(slider, c.a), py(slider, c.a));
+    }
+}
+
+TEST_F(SliderMouse, EveryPressOrReleaseStopsTheRepeatArmedBeforeIt) {
+    struct Case {
+        const char* name;
+        bool releaseBetween;
+        int secondPressAt;  // -1: no second press
+    };
+    const Case cases[] = {
+        {"release during the repeat", true, -1},
+        {"release, then a new press in the trough", true, 250},
+        {"a new press in the trough without release", false, 30},
+        {"a press on the thumb", false, 112},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GluiSlider* slider = make(kHorizontal300, 100);
+        pressAt(slider, 250);
+        const int earlierTimer = _gluiRepeatPress;
+        if (c.releaseBetween) release(slider, 250, 10);
+        if (c.secondPressAt >= 0) pressAt(slider, c.secondPressAt);
+        const int thumb = slider->thumb;
+        const size_t reported = calls.size();
+        glutSetWindow(parent);
+        _gluiRepeatTimer(earlierTimer);
+        EXPECT_EQ(slider->thumb, thumb) << "the earlier timer must not step";
+        EXPECT_EQ(calls.size(), reported);
+        if (c.secondPressAt >= 0 && _gluiRepeatDir != 0) {
+            tick();  // the new press's own timer still steps
+            EXPECT_NE(slider->thumb, thumb);
+            EXPECT_EQ(calls.size(), reported + 1);
+        }
+        release(slider, 250, 10);
+    }
+}
+
+TEST_F(SliderMouse, SliderWithoutTravelReportsItsValueAndNeverRepeats) {
+    GluiSlider* slider = laidOut(0, 0, 0, 40, 20, 0.3f);
+    ASSERT_EQ(slider->length, 40);
+    calls.clear();
+    pressAt(slider, 38);  // beyond the grab zone around the clamped thumb at 14
+    ASSERT_EQ(_gluiRepeatDir, +1);
+    tick();
+    pressAt(slider, 14);
+    ASSERT_EQ(_gluiDragged, slider);
+    moveTo(slider, 30);
+    ASSERT_EQ(calls.size(), 3u) << "press, press, motion: the tick reported nothing";
+    for (const HandlerCall& call : calls) EXPECT_EQ(call.value, 0.3f);
+    release(slider, 30, 10);
+}
+
+}  // namespace
