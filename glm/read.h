@@ -58,6 +58,9 @@ bool _glmTextRewind(GlmText* text);
 // Skips white space: the C locale's six bytes and a backslash directly before a line end
 // (a line continuation). False at the end of the text.
 bool _glmSkipSpace(GlmText* text);
+// Skips blanks and line continuations but stops at a line end. True when a byte other
+// than a line end follows.
+bool _glmSkipBlanks(GlmText* text);
 // The next word: white space skipped, then bytes up to the next white space. False at the
 // end of the text. The view stays valid until the next call that may cross a line end.
 bool _glmReadWord(GlmText* text, std::string_view* word);

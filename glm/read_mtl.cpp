@@ -49,17 +49,28 @@ static bool countMaterials(GlmText* text, const std::string& path, uint64_t* cou
     return true;
 }
 
+// "Kd r g b", or "Kd r" for the grey (r, r, r) as the format allows. The first number may
+// stand on a later line, as "%f" reads it; the other two only on the same line, so a
+// one-number colour never swallows the statement after it.
 static bool readColor(GlmText* text, float* rgb, GlmReadFailure* failure) {
-    for (int i = 0; i < 3; ++i) {
-        GlmNumberResult result = _glmReadFloat(text, &rgb[i]);
-        if (result == GLM_NUMBER_OK) continue;
+    float read[3] = {0, 0, 0};
+    GlmNumberResult result = _glmReadFloat(text, &read[0]);
+    int count = result == GLM_NUMBER_OK ? 1 : 0;
+    while (result == GLM_NUMBER_OK && count < 3 && _glmSkipBlanks(text)) {
+        result = _glmReadFloat(text, &read[count]);
+        if (result == GLM_NUMBER_OK) ++count;
+    }
+    // One number is grey only where the line ends after it (or a comment begins).
+    bool grey = count == 1 && (!_glmSkipBlanks(text) || *text->p == '#');
+    if (result == GLM_NUMBER_OVERFLOW || (count != 3 && !grey)) {
         _glmSetFailure(failure, false,
                        result == GLM_NUMBER_OVERFLOW
                            ? "glmReadMTL() failed: %s:%" PRIu64 ": a colour number is out of range.\n"
-                           : "glmReadMTL() failed: %s:%" PRIu64 ": a colour needs 3 numbers.\n",
+                           : "glmReadMTL() failed: %s:%" PRIu64 ": a colour needs 1 or 3 numbers.\n",
                        text->path, text->line);
         return false;
     }
+    for (int i = 0; i < 3; ++i) rgb[i] = read[count == 1 ? 0 : i];
     return true;
 }
 

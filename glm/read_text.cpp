@@ -152,6 +152,27 @@ bool _glmSkipSpace(GlmText* text) {
     }
 }
 
+bool _glmSkipBlanks(GlmText* text) {
+    const char* p = text->p;
+    for (;;) {
+        if (p == text->end) {
+            text->p = p;
+            if (!refill(text)) return false;
+            p = text->p;
+        }
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (isBlank(c)) {
+            ++p;
+        } else if (c == '\\' && isContinuation(p)) {
+            p += p[1] == '\n' ? 2 : 3;
+            ++text->line;
+        } else {
+            text->p = p;
+            return c != '\n';
+        }
+    }
+}
+
 bool _glmReadWord(GlmText* text, std::string_view* word) {
     if (!_glmSkipSpace(text)) return false;
     const char* first = text->p;

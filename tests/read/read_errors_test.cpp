@@ -53,7 +53,11 @@ const FailureCase kFailureCases[] = {
     {"MissingLibrary", "mtllib none.mtl\n", "", "",
      "glmReadMTL() failed: can't open material file \"@/none.mtl\".\n"},
     {"LibraryColourOfLetters", "mtllib m.mtl\n", "newmtl a\nKd 1 x 1\n", "",
-     "glmReadMTL() failed: @/m.mtl:2: a colour needs 3 numbers.\n"},
+     "glmReadMTL() failed: @/m.mtl:2: a colour needs 1 or 3 numbers.\n"},
+    {"LibraryColourOfTwoNumbers", "mtllib m.mtl\n", "Ka 1 1\n", "",
+     "glmReadMTL() failed: @/m.mtl:1: a colour needs 1 or 3 numbers.\n"},
+    {"LibraryColourWithoutNumbers", "mtllib m.mtl\n", "Ka\nnewmtl a\n", "",
+     "glmReadMTL() failed: @/m.mtl:2: a colour needs 1 or 3 numbers.\n"},
     {"LibraryShininessOverflow", "mtllib m.mtl\n", "Ns 1e999\n", "",
      "glmReadMTL() failed: @/m.mtl:1: a number is out of range.\n"},
 };

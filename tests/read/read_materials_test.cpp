@@ -64,6 +64,17 @@ TEST_F(Materials, LibraryWithoutNewmtlGivesOnlyTheDefault) {
     glmFreeModel(model);
 }
 
+// "Ks 0" as exporters write it: one number is the grey of that value.
+TEST_F(Materials, OneNumberColourIsGrey) {
+    write("m.mtl", "newmtl a\nKd 0.5\nKs 0.25 # grey\nnewmtl b\nKa 1\nnewmtl c\n");
+    GlmModel* model = glmReadOBJ(write("m.obj", "mtllib m.mtl\n").c_str());
+    EXPECT_THAT(materialNames(model), ElementsAre("default", "a", "b", "c"));
+    EXPECT_THAT(rgba(model->materials[1].diffuse), ElementsAre(0.5f, 0.5f, 0.5f, 1));
+    EXPECT_THAT(rgba(model->materials[1].specular), ElementsAre(0.25f, 0.25f, 0.25f, 1));
+    EXPECT_THAT(rgba(model->materials[2].ambient), ElementsAre(1, 1, 1, 1));
+    glmFreeModel(model);
+}
+
 // A number read across a line end can swallow a line that the counting pass took for a
 // newmtl; the materials then end with the last one named.
 TEST_F(Materials, NumberReadAcrossLineEndsLeavesNoUnnamedMaterial) {
