@@ -39,6 +39,12 @@ void _glmNormalize(float* v);
 bool _glmEqualWithin(const float* u, const float* v, float epsilon);
 float* _glmMergeVectors(float* vectors, uint32_t* count, float epsilon);
 
+// The writer's number formatting, byte for byte as printf prints them. _glmFormatFixed6
+// writes "%f" of f promoted to double (at most 48 characters); _glmFormatInt writes "%d"
+// of value taken as a signed 32-bit integer (at most 11). Both return the end of the text.
+char* _glmFormatFixed6(char* out, float f);
+char* _glmFormatInt(char* out, uint32_t value);
+
 }  // namespace glm_detail
 
 #define GLM_ASSERT(expression) \
