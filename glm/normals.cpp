@@ -5,24 +5,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "glm/internal.h"
 
-namespace glm_detail {
+namespace {
 
-// Summed from the last component to the first; the caller gets the unrounded double.
-double _glmDot(const float* u, const float* v) {
-    GLM_ASSERT(u);
-    GLM_ASSERT(v);
-    return static_cast<double>(u[2]) * v[2] + static_cast<double>(u[1]) * v[1] +
-           static_cast<double>(u[0]) * v[0];
+// The helpers' arithmetic, inline so the loops below over millions of triangles keep
+// it in registers; the public helpers add their precondition checks.
+inline double dot(const float* u, const float* v) {
+    return static_cast<double>(u[2]) * v[2] + static_cast<double>(u[1]) * v[1] + static_cast<double>(u[0]) * v[0];
 }
 
-void _glmCross(const float* u, const float* v, float* n) {
-    GLM_ASSERT(u);
-    GLM_ASSERT(v);
-    GLM_ASSERT(n);
+inline void cross(const float* u, const float* v, float* n) {
     n[0] = static_cast<float>(static_cast<double>(u[1]) * v[2] - static_cast<double>(v[1]) * u[2]);
     n[1] = static_cast<float>(static_cast<double>(u[2]) * v[0] - static_cast<double>(u[0]) * v[2]);
     n[2] = static_cast<float>(static_cast<double>(u[0]) * v[1] - static_cast<double>(u[1]) * v[0]);
@@ -30,8 +25,7 @@ void _glmCross(const float* u, const float* v, float* n) {
 
 // A zero vector (a triangle without area, normals that cancel) has no direction and
 // stays (0, 0, 0) rather than becoming NaN.
-void _glmNormalize(float* v) {
-    GLM_ASSERT(v);
+inline void normalize(float* v) {
     double x = v[0], y = v[1], z = v[2];
     double length = std::sqrt(x * x + y * y + z * z);
     if (length == 0.0) return;
@@ -40,13 +34,33 @@ void _glmNormalize(float* v) {
     v[2] = static_cast<float>(z / length);
 }
 
+}  // namespace
+
+namespace glm_detail {
+
+// Summed from the last component to the first; the caller gets the unrounded double.
+double _glmDot(const float* u, const float* v) {
+    GLM_ASSERT(u);
+    GLM_ASSERT(v);
+    return dot(u, v);
+}
+
+void _glmCross(const float* u, const float* v, float* n) {
+    GLM_ASSERT(u);
+    GLM_ASSERT(v);
+    GLM_ASSERT(n);
+    cross(u, v, n);
+}
+
+void _glmNormalize(float* v) {
+    GLM_ASSERT(v);
+    normalize(v);
+}
+
 }  // namespace glm_detail
 
-using glm_detail::_glmCross;
-using glm_detail::_glmDot;
 using glm_detail::_glmFatal;
 using glm_detail::_glmMalloc;
-using glm_detail::_glmNormalize;
 
 void glmComputeFacetNormals(GlmModel* model) {
     GLM_ASSERT(model);
@@ -65,56 +79,66 @@ void glmComputeFacetNormals(GlmModel* model) {
         const float* p0 = v + 3 * static_cast<size_t>(tri.vertexidx[0]);
         const float* p1 = v + 3 * static_cast<size_t>(tri.vertexidx[1]);
         const float* p2 = v + 3 * static_cast<size_t>(tri.vertexidx[2]);
-        float e1[3], e2[3];
-        for (int axis = 0; axis < 3; ++axis) {
-            e1[axis] = p1[axis] - p0[axis];
-            e2[axis] = p2[axis] - p0[axis];
-        }
-        float* n = model->facetnorms + 3 * (static_cast<size_t>(t) + 1);
-        _glmCross(e1, e2, n);
-        _glmNormalize(n);
+        // Whole-vector initialisers keep the edges in registers; element-wise stores
+        // into arrays cost a failed store forwarding per triangle.
+        const float e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+        const float e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+        float n[3];
+        cross(e1, e2, n);
+        normalize(n);
+        std::memcpy(model->facetnorms + 3 * (static_cast<size_t>(t) + 1), n, sizeof n);
     }
 }
 
 namespace {
 
-// The triangles at each vertex, as flat arrays: the corners naming vertex i are
-// triangles[first[i]] to triangles[first[i + 1] - 1], from the highest-numbered triangle
-// to the lowest, one entry per corner (so a triangle naming the vertex twice stands twice).
+// The triangles at each vertex, as one flat array: the corners naming vertex i are
+// links[start[i]] to links[start[i + 1] - 1], from the highest-numbered triangle to
+// the lowest, one entry per corner (a triangle naming the vertex twice stands twice).
+// Built by counting, so two passes over the triangles and no allocation per corner.
 struct VertexTriangles {
-    std::vector<size_t> first;        // vertexcount + 2 offsets; first[0] == first[1] == 0
-    std::vector<uint32_t> triangles;  // one entry per corner that names a vertex 1..vertexcount
+    std::unique_ptr<uint32_t[]> start;  // vertexcount + 2 offsets; start[vertexcount + 1] = corners listed
+    std::unique_ptr<uint32_t[]> links;  // triangle numbers
 };
 
-VertexTriangles collectVertexTriangles(const GlmModel* model) {
+// Corners naming no vertex of the array stand in no list; they get the zero normal 0.
+VertexTriangles collectVertexTriangles(GlmModel* model) {
     const uint32_t vertexcount = model->vertexcount;
     VertexTriangles vt;
-    vt.first.assign(static_cast<size_t>(vertexcount) + 2, 0);
-    // Corners naming no vertex of the array stand in no list.
-    auto listed = [vertexcount](uint32_t vertex) { return vertex - 1 < vertexcount; };
+    vt.start.reset(new uint32_t[static_cast<size_t>(vertexcount) + 2]());
+    uint32_t* end = vt.start.get();
 
+    for (uint32_t t = 0; t < model->trianglecount; ++t) {
+        GlmTriangle& tri = model->triangles[t];
+        for (int k = 0; k < 3; ++k) {
+            uint32_t vertex = tri.vertexidx[k];
+            if (vertex - 1 < vertexcount)
+                ++end[vertex];
+            else
+                tri.normalidx[k] = 0;
+        }
+    }
+    // end[i] becomes the end of vertex i's run; filling each run backwards from its end
+    // in rising triangle order leaves it in falling order and end[i] at its start.
+    for (size_t i = 1; i <= vertexcount; ++i) end[i] += end[i - 1];
+    end[static_cast<size_t>(vertexcount) + 1] = end[vertexcount];
+
+    vt.links.reset(new uint32_t[end[vertexcount]]);
     for (uint32_t t = 0; t < model->trianglecount; ++t)
         for (uint32_t vertex : model->triangles[t].vertexidx)
-            if (listed(vertex)) ++vt.first[vertex + 1];
-    for (size_t i = 1; i < vt.first.size(); ++i) vt.first[i] += vt.first[i - 1];
-
-    vt.triangles.resize(vt.first.back());
-    std::vector<size_t> fill(vt.first.begin(), vt.first.end() - 1);
-    for (uint32_t t = model->trianglecount; t-- > 0;)
-        for (uint32_t vertex : model->triangles[t].vertexidx)
-            if (listed(vertex)) vt.triangles[fill[vertex]++] = t;
+            if (vertex - 1 < vertexcount) vt.links[--end[vertex]] = t;
     return vt;
 }
 
-const float* facetNormalOf(const GlmModel* model, uint32_t triangle) {
+inline const float* facetNormalOf(const GlmModel* model, uint32_t triangle) {
     return model->facetnorms + 3 * static_cast<size_t>(model->triangles[triangle].facetidx);
 }
 
 // Every corner of the triangle that names the vertex gets the index, so a triangle
-// naming one vertex at several corners gives all of them the same normal.
-void setNormalIndex(GlmTriangle& tri, uint32_t vertex, uint32_t normal) {
-    for (int k = 0; k < 3; ++k)
-        if (tri.vertexidx[k] == vertex) tri.normalidx[k] = normal;
+// naming one vertex at several corners gives all of them the same normal. Selects
+// rather than branches: which corner it is does not follow a pattern.
+inline void setNormalIndex(GlmTriangle& tri, uint32_t vertex, uint32_t normal) {
+    for (int k = 0; k < 3; ++k) tri.normalidx[k] = tri.vertexidx[k] == vertex ? normal : tri.normalidx[k];
 }
 
 }  // namespace
@@ -124,7 +148,7 @@ void glmVertexNormals(GlmModel* model, float angle) {
     GLM_ASSERT(model->facetnorms);
 
     // Normal numbers are 32-bit; one normal per corner must stay countable.
-    if (model->trianglecount > (UINT32_MAX - 1) / 3)
+    if (model->trianglecount > (UINT32_MAX - 2) / 3)
         _glmFatal("glmVertexNormals() failed: %u triangles are too many to number their normals\n",
                   model->trianglecount);
 
@@ -132,55 +156,51 @@ void glmVertexNormals(GlmModel* model, float angle) {
 
     std::free(model->normals);
     model->normals = nullptr;
-    // Room for the worst case, one normal per corner; shrunk to the real count at the end.
-    size_t worstFloats = 3 * (3 * static_cast<size_t>(model->trianglecount) + 1);
+    // Room for the worst case, one normal per corner, and one spare that the copying
+    // below may write and not keep; shrunk to the real count at the end.
+    size_t worstFloats = 3 * (3 * static_cast<size_t>(model->trianglecount) + 2);
     float* normals = static_cast<float*>(_glmMalloc(worstFloats * sizeof(float), "glmVertexNormals()"));
     normals[0] = normals[1] = normals[2] = 0.0f;
 
-    // Corners naming no vertex of the array are in no list; they point at the zero normal.
-    for (uint32_t t = 0; t < model->trianglecount; ++t)
-        for (int k = 0; k < 3; ++k)
-            if (model->triangles[t].vertexidx[k] - 1 >= model->vertexcount) model->triangles[t].normalidx[k] = 0;
-
     VertexTriangles vt = collectVertexTriangles(model);
-    std::vector<unsigned char> averaged(vt.triangles.size());
+    std::unique_ptr<bool[]> averaged(new bool[vt.start[static_cast<size_t>(model->vertexcount) + 1]]);
 
     uint32_t next = 1;
     for (uint32_t i = 1; i <= model->vertexcount; ++i) {
-        const size_t begin = vt.first[i], end = vt.first[i + 1];
+        const uint32_t begin = vt.start[i], end = vt.start[static_cast<size_t>(i) + 1];
         if (begin == end) {
             std::fprintf(stderr, "glmVertexNormals(): vertex w/o a triangle\n");
             continue;
         }
 
         // Averaging is measured against one reference, the highest-numbered triangle.
-        const float* reference = facetNormalOf(model, vt.triangles[begin]);
+        const float* reference = facetNormalOf(model, vt.links[begin]);
         float sum[3] = {0.0f, 0.0f, 0.0f};
         bool anyAveraged = false;
-        for (size_t link = begin; link < end; ++link) {
-            const float* facet = facetNormalOf(model, vt.triangles[link]);
-            averaged[link] = _glmDot(facet, reference) > cosAngle;
-            if (!averaged[link]) continue;
-            anyAveraged = true;
-            for (int axis = 0; axis < 3; ++axis) sum[axis] += facet[axis];
+        for (uint32_t link = begin; link < end; ++link) {
+            const float* facet = facetNormalOf(model, vt.links[link]);
+            const bool joins = dot(facet, reference) > cosAngle;
+            averaged[link] = joins;
+            anyAveraged |= joins;
+            // Adding +0 leaves the sum as it is (it never is -0), so no branch is needed.
+            for (int axis = 0; axis < 3; ++axis) sum[axis] += joins ? facet[axis] : 0.0f;
         }
 
         uint32_t averagedNormal = 0;
         if (anyAveraged) {
-            _glmNormalize(sum);
+            normalize(sum);
             averagedNormal = next++;
             std::memcpy(normals + 3 * static_cast<size_t>(averagedNormal), sum, sizeof sum);
         }
 
-        for (size_t link = begin; link < end; ++link) {
-            GlmTriangle& tri = model->triangles[vt.triangles[link]];
-            if (averaged[link]) {
-                setNormalIndex(tri, i, averagedNormal);
-            } else {
-                std::memcpy(normals + 3 * static_cast<size_t>(next), facetNormalOf(model, vt.triangles[link]),
-                            3 * sizeof(float));
-                setNormalIndex(tri, i, next++);
-            }
+        for (uint32_t link = begin; link < end; ++link) {
+            const uint32_t t = vt.links[link];
+            const bool joined = averaged[link];
+            // The facet normal is copied in any case; only a link that did not join
+            // keeps it, by taking the number and moving next on.
+            std::memcpy(normals + 3 * static_cast<size_t>(next), facetNormalOf(model, t), 3 * sizeof(float));
+            setNormalIndex(model->triangles[t], i, joined ? averagedNormal : next);
+            next += joined ? 0 : 1;
         }
     }
 

@@ -1,0 +1,179 @@
+// normals_bench: facet and vertex normals of the library on a generated height-field
+// mesh, beside a plain area-weighted accumulation loop (one normal per vertex, no
+// crease angle) and beside the same crease-angle algorithm built on linked lists with
+// one allocation per corner. Prints the median time of each and the ratios.
+//   normals_bench [GRID-SIDE [RUNS]]   (default 1001 vertices a side: 2,000,000 triangles)
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "glm/glm.h"
+#include "glm/internal.h"
+
+namespace {
+
+// A side x side grid of vertices on a wavy surface, two triangles per cell, so that
+// neighbouring facets differ by a few degrees to a few tens of degrees.
+GlmModel* heightField(uint32_t side) {
+    GlmModel* m = static_cast<GlmModel*>(std::calloc(1, sizeof(GlmModel)));
+    m->vertexcount = side * side;
+    m->vertices = static_cast<float*>(std::calloc(3 * (static_cast<size_t>(m->vertexcount) + 1), sizeof(float)));
+    for (uint32_t y = 0; y < side; ++y)
+        for (uint32_t x = 0; x < side; ++x) {
+            float* p = m->vertices + 3 * (static_cast<size_t>(y) * side + x + 1);
+            p[0] = static_cast<float>(x);
+            p[1] = static_cast<float>(y);
+            p[2] = static_cast<float>(2 * std::sin(x * 0.05) * std::cos(y * 0.07) + 0.3 * std::sin(x * 1.3 + y));
+        }
+    m->trianglecount = 2 * (side - 1) * (side - 1);
+    m->triangles = static_cast<GlmTriangle*>(std::calloc(m->trianglecount, sizeof(GlmTriangle)));
+    GlmTriangle* t = m->triangles;
+    for (uint32_t y = 0; y + 1 < side; ++y)
+        for (uint32_t x = 0; x + 1 < side; ++x) {
+            uint32_t a = y * side + x + 1, b = a + 1, c = a + side, d = c + 1;
+            *t++ = GlmTriangle{{a, b, d}, {}, {}, 0};
+            *t++ = GlmTriangle{{a, d, c}, {}, {}, 0};
+        }
+    return m;
+}
+
+void freeHeightField(GlmModel* m) {
+    std::free(m->vertices);
+    std::free(m->normals);
+    std::free(m->facetnorms);
+    std::free(m->triangles);
+    std::free(m);
+}
+
+// Unnormalised facet normals (twice the area) summed at every vertex, then normalised.
+std::vector<float> plainAreaWeighted(const GlmModel* m) {
+    std::vector<float> normals(3 * (static_cast<size_t>(m->vertexcount) + 1), 0.0f);
+    const float* v = m->vertices;
+    for (uint32_t i = 0; i < m->trianglecount; ++i) {
+        const uint32_t* c = m->triangles[i].vertexidx;
+        const float *p0 = v + 3 * c[0], *p1 = v + 3 * c[1], *p2 = v + 3 * c[2];
+        float e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+        float e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+        float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+        for (int k = 0; k < 3; ++k)
+            for (int a = 0; a < 3; ++a) normals[3 * c[k] + a] += n[a];
+    }
+    for (size_t i = 3; i < normals.size(); i += 3) {
+        float* n = &normals[i];
+        float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (length > 0)
+            for (int a = 0; a < 3; ++a) n[a] /= length;
+    }
+    return normals;
+}
+
+// The crease-angle algorithm with its per-vertex lists as linked lists, one heap
+// allocation per corner; gives the normals and indices the library must match.
+struct Link {
+    uint32_t triangle;
+    bool averaged;
+    Link* next;
+};
+
+struct LinkedResult {
+    std::vector<float> normals;  // from normal 1
+    std::vector<uint32_t> indices;
+};
+
+LinkedResult linkedListNormals(const GlmModel* m, float angle) {
+    const float cosAngle = static_cast<float>(std::cos(angle * 3.1415927f * 0.005555555555555556));
+    std::vector<Link*> heads(static_cast<size_t>(m->vertexcount) + 1, nullptr);
+    for (uint32_t t = 0; t < m->trianglecount; ++t)
+        for (uint32_t v : m->triangles[t].vertexidx) heads[v] = new Link{t, false, heads[v]};
+    LinkedResult r;
+    r.indices.assign(3 * static_cast<size_t>(m->trianglecount), 0);
+    auto facet = [m](uint32_t t) { return m->facetnorms + 3 * static_cast<size_t>(m->triangles[t].facetidx); };
+    uint32_t next = 1;
+    for (uint32_t i = 1; i <= m->vertexcount; ++i) {
+        if (!heads[i]) continue;
+        const float* ref = facet(heads[i]->triangle);
+        float sum[3] = {0, 0, 0};
+        bool any = false;
+        for (Link* l = heads[i]; l; l = l->next) {
+            const float* f = facet(l->triangle);
+            l->averaged = glm_detail::_glmDot(f, ref) > cosAngle;
+            if (l->averaged) {
+                any = true;
+                for (int a = 0; a < 3; ++a) sum[a] += f[a];
+            }
+        }
+        uint32_t avg = 0;
+        if (any) {
+            glm_detail::_glmNormalize(sum);
+            r.normals.insert(r.normals.end(), sum, sum + 3);
+            avg = next++;
+        }
+        for (Link* l = heads[i]; l;) {
+            uint32_t n = avg;
+            if (!l->averaged) {
+                const float* f = facet(l->triangle);
+                r.normals.insert(r.normals.end(), f, f + 3);
+                n = next++;
+            }
+            for (int k = 0; k < 3; ++k)
+                if (m->triangles[l->triangle].vertexidx[k] == i) r.indices[3 * static_cast<size_t>(l->triangle) + k] = n;
+            Link* after = l->next;
+            delete l;
+            l = after;
+        }
+    }
+    return r;
+}
+
+double medianMilliseconds(int runs, const std::function<void()>& work) {
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        work();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const uint32_t side = argc > 1 ? static_cast<uint32_t>(std::atoi(argv[1])) : 1001;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 11;
+    const float angle = 30;
+    GlmModel* model = heightField(side);
+    std::printf("mesh: %u vertices, %u triangles; crease angle %g; median of %d runs\n", model->vertexcount,
+                model->trianglecount, angle, runs);
+
+    volatile float sink = 0;
+    double plain = medianMilliseconds(runs, [&] { sink = sink + plainAreaWeighted(model)[3]; });
+    double facets = medianMilliseconds(runs, [&] { glmComputeFacetNormals(model); });
+    double library = medianMilliseconds(runs, [&] {
+        glmComputeFacetNormals(model);
+        glmVertexNormals(model, angle);
+    });
+    LinkedResult linked;
+    double lists = medianMilliseconds(std::max(1, runs / 4), [&] { linked = linkedListNormals(model, angle); });
+
+    bool same = linked.normals.size() == 3 * static_cast<size_t>(model->normalcount) &&
+                std::memcmp(linked.normals.data(), model->normals + 3, linked.normals.size() * sizeof(float)) == 0;
+    for (uint32_t t = 0; same && t < model->trianglecount; ++t)
+        for (int k = 0; k < 3; ++k) same = same && model->triangles[t].normalidx[k] == linked.indices[3 * t + k];
+
+    std::printf("plain area-weighted loop            %8.1f ms\n", plain);
+    std::printf("glmComputeFacetNormals              %8.1f ms\n", facets);
+    std::printf("glmComputeFacetNormals + glmVertexNormals %8.1f ms  %.2fx the plain loop (goal: 5x or less)\n",
+                library, library / plain);
+    std::printf("linked lists, one allocation a corner (vertex normals only) %8.1f ms\n", lists);
+    std::printf("normals: %u; same normals and numbering as the linked lists: %s\n", model->normalcount,
+                same ? "yes" : "NO");
+    freeHeightField(model);
+    return same ? 0 : 1;
+}
