@@ -539,13 +539,20 @@ def relax(part, iterations=1, amount=0.5, keep=None):
 
 
 
-def station_rings(stations, count, segments, exponent=2.0, up=(0.0, 1.0, 0.0), poles=True):
+def station_rings(stations, count, segments, exponent=2.0, up=(0.0, 1.0, 0.0), poles=True,
+                  even=True):
     """Rings of a body swept through stations (x, y, z, half width, half height): a
-    smooth curve through the stations, sampled evenly by arc length, with a
-    superellipse section whose half width lies along the frame's side vector and half
-    height along its normal. With poles, the first and last rings shrink to points."""
-    dense = sample_curve([tuple(s) for s in stations], count * 8)
-    samples = resample_even(dense, count)
+    smooth curve through the stations, sampled evenly by arc length (or, with even
+    False, `count` rings per span between stations, so close stations get close rings),
+    with a superellipse section whose half width lies along the frame's side vector and
+    half height along its normal. With poles, the first and last rings shrink to
+    points."""
+    if even:
+        dense = sample_curve([tuple(s) for s in stations], count * 8)
+        samples = resample_even(dense, count)
+    else:
+        samples = sample_curve([tuple(s) for s in stations], (len(stations) - 1) * count + 1)
+        count = len(samples)
     path = [s[:3] for s in samples]
     frames = path_frames(path, up)
     rings = []

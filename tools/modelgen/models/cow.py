@@ -15,26 +15,26 @@ from objfile import Model, Material
 SPINE = [
     (-0.90, 0.84, 0.0, 0.10, 0.10),
     (-0.86, 0.80, 0.0, 0.22, 0.25),
-    (-0.74, 0.77, 0.0, 0.27, 0.29),
+    (-0.74, 0.78, 0.0, 0.27, 0.29),
     (-0.50, 0.76, 0.0, 0.28, 0.30),
-    (-0.20, 0.74, 0.0, 0.31, 0.32),
-    (0.12, 0.75, 0.0, 0.30, 0.31),
-    (0.38, 0.78, 0.0, 0.25, 0.29),
-    (0.56, 0.83, 0.0, 0.17, 0.21),
-    (0.68, 0.88, 0.0, 0.12, 0.15),
-    (0.79, 0.88, 0.0, 0.11, 0.13),
-    (0.88, 0.80, 0.0, 0.09, 0.11),
-    (0.96, 0.70, 0.0, 0.085, 0.085),
-    (1.02, 0.64, 0.0, 0.08, 0.065),
-    (1.05, 0.62, 0.0, 0.03, 0.03),
+    (-0.20, 0.73, 0.0, 0.31, 0.33),
+    (0.12, 0.74, 0.0, 0.30, 0.32),
+    (0.36, 0.77, 0.0, 0.25, 0.30),
+    (0.52, 0.78, 0.0, 0.17, 0.24),
+    (0.64, 0.83, 0.0, 0.12, 0.16),
+    (0.75, 0.86, 0.0, 0.11, 0.125),
+    (0.85, 0.79, 0.0, 0.095, 0.11),
+    (0.93, 0.70, 0.0, 0.085, 0.095),
+    (1.00, 0.64, 0.0, 0.085, 0.08),
+    (1.035, 0.62, 0.0, 0.07, 0.065),
+    (1.05, 0.615, 0.0, 0.03, 0.03),
 ]
-SPINE_RINGS = 15
-HEAD_FROM = 10          # first ring of the head part
+HEAD_FROM = 9          # first ring of the head part
 SEGMENTS = 12
 
 
 def _body_and_head():
-    rings = station_rings(SPINE, SPINE_RINGS, SEGMENTS, exponent=2.3)
+    rings = station_rings(SPINE, 1, SEGMENTS, exponent=2.3, even=False)
     body = rings_part('body', 'hide', rings[:HEAD_FROM + 1], crease=70)
     head = rings_part('head', 'face', rings[HEAD_FROM:], crease=70)
     # One subdivision step rounds the coarse cage into an even, smooth surface.
@@ -61,15 +61,15 @@ def _hoof(x, z):
 
 
 def _horn(side):
-    path = smooth_path([(0.80, 0.94, 0.06 * side), (0.80, 1.02, 0.14 * side),
-                        (0.84, 1.12, 0.21 * side), (0.90, 1.20, 0.22 * side)], 7)
+    path = smooth_path([(0.77, 0.93, 0.05 * side), (0.76, 0.99, 0.13 * side),
+                        (0.79, 1.08, 0.20 * side), (0.86, 1.15, 0.21 * side)], 7)
     return tube('horns', 'ivory', path, lambda t: 0.03 * (1.0 - t) + 0.004, 6,
                 up=(1.0, 0.0, 0.0), cap_start='ngon', crease=50)
 
 
 def _ear(side):
-    stations = [(0.76, 0.91, 0.08 * side, 0.04, 0.012), (0.75, 0.89, 0.16 * side, 0.06, 0.014),
-                (0.74, 0.86, 0.24 * side, 0.045, 0.012), (0.735, 0.85, 0.29 * side, 0.01, 0.006)]
+    stations = [(0.74, 0.90, 0.07 * side, 0.04, 0.012), (0.73, 0.88, 0.15 * side, 0.06, 0.014),
+                (0.72, 0.85, 0.23 * side, 0.045, 0.012), (0.715, 0.84, 0.28 * side, 0.01, 0.006)]
     rings = station_rings(stations, 6, 8, up=(1.0, 0.0, 0.0))
     return rings_part('ears', 'ears', rings, crease=70)
 

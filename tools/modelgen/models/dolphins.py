@@ -96,7 +96,7 @@ def _bend(part, start_deg, lift, dz, size):
 
 
 # (angle of the middle along the arc in degrees, radial lift, z offset, size)
-POD = [(-26.0, 0.02, 0.02, 1.0), (0.0, -0.04, 0.34, 0.92), (22.0, 0.03, -0.31, 0.96)]
+POD = [(-31.0, 0.0, 0.26, 0.86), (0.0, 0.17, -0.04, 0.92), (31.0, -0.02, -0.30, 0.80)]
 
 
 def build():
