@@ -6,8 +6,8 @@ scale 5 it stands on the floor.
 
 import math
 
-from mesh import (station_rings, rings_part, catmull_clark, merge, mirrored, translated,
-                  normalized, tube, smooth_path, revolve, scaled, rotated)
+from mesh import (station_rings, rings_part, catmull_clark, merge, translated,
+                  normalized, tube, smooth_path, revolve, scaled, bounds)
 from objfile import Model, Material
 
 # Spine stations from the rump to the muzzle: x, y, z, half width, half height. The
@@ -105,7 +105,12 @@ def build():
                                       _hoof(-0.65, 0.16), _hoof(-0.65, -0.16)])
     horns = merge('horns', 'ivory', [_horn(1), _horn(-1)])
     ears = merge('ears', 'ears', [_ear(1), _ear(-1)])
-    parts = normalized([body, head, horns, ears, legs, hooves, _udder(), _tail()])
+    parts = [body, head, horns, ears, legs, hooves, _udder(), _tail()]
+    # Stretch the height to exactly 0.6 of the length, which stands the placed cow on
+    # the floor.
+    lo, hi = bounds(parts)
+    stretch = 0.6 * (hi[0] - lo[0]) / (hi[1] - lo[1])
+    parts = normalized([scaled(p, (1.0, stretch, 1.0)) for p in parts])
     return Model(
         name='cow',
         title='cow: body, head, horns, ears, four legs with hooves, udder and tail',
