@@ -59,6 +59,7 @@ void _glmNormalize(float* v) {
 
 }  // namespace glm_detail
 
+using glm_detail::_glmCalloc;
 using glm_detail::_glmFatal;
 using glm_detail::_glmMalloc;
 
@@ -96,16 +97,23 @@ namespace {
 // links[start[i]] to links[start[i + 1] - 1], from the highest-numbered triangle to
 // the lowest, one entry per corner (a triangle naming the vertex twice stands twice).
 // Built by counting, so two passes over the triangles and no allocation per corner.
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using Scratch = std::unique_ptr<T[], FreeDeleter>;
+
 struct VertexTriangles {
-    std::unique_ptr<uint32_t[]> start;  // vertexcount + 2 offsets; start[vertexcount + 1] = corners listed
-    std::unique_ptr<uint32_t[]> links;  // triangle numbers
+    Scratch<uint32_t> start;  // vertexcount + 2 offsets; start[vertexcount + 1] = corners listed
+    Scratch<uint32_t> links;  // triangle numbers
 };
 
 // Corners naming no vertex of the array stand in no list; they get the zero normal 0.
 VertexTriangles collectVertexTriangles(GlmModel* model) {
     const uint32_t vertexcount = model->vertexcount;
     VertexTriangles vt;
-    vt.start.reset(new uint32_t[static_cast<size_t>(vertexcount) + 2]());
+    vt.start.reset(static_cast<uint32_t*>(
+        _glmCalloc(static_cast<size_t>(vertexcount) + 2, sizeof(uint32_t), "glmVertexNormals()")));
     uint32_t* end = vt.start.get();
 
     for (uint32_t t = 0; t < model->trianglecount; ++t) {
@@ -123,11 +131,20 @@ VertexTriangles collectVertexTriangles(GlmModel* model) {
     for (size_t i = 1; i <= vertexcount; ++i) end[i] += end[i - 1];
     end[static_cast<size_t>(vertexcount) + 1] = end[vertexcount];
 
-    vt.links.reset(new uint32_t[end[vertexcount]]);
+    vt.links.reset(static_cast<uint32_t*>(_glmMalloc(end[vertexcount] * sizeof(uint32_t), "glmVertexNormals()")));
     for (uint32_t t = 0; t < model->trianglecount; ++t)
         for (uint32_t vertex : model->triangles[t].vertexidx)
             if (vertex - 1 < vertexcount) vt.links[--end[vertex]] = t;
     return vt;
+}
+
+// f where every bit of keep is set, +0 where none is.
+inline float masked(float f, uint32_t keep) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    bits &= keep;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
 }
 
 inline const float* facetNormalOf(const GlmModel* model, uint32_t triangle) {
@@ -135,8 +152,7 @@ inline const float* facetNormalOf(const GlmModel* model, uint32_t triangle) {
 }
 
 // Every corner of the triangle that names the vertex gets the index, so a triangle
-// naming one vertex at several corners gives all of them the same normal. Selects
-// rather than branches: which corner it is does not follow a pattern.
+// naming one vertex at several corners gives all of them the same normal.
 inline void setNormalIndex(GlmTriangle& tri, uint32_t vertex, uint32_t normal) {
     for (int k = 0; k < 3; ++k) tri.normalidx[k] = tri.vertexidx[k] == vertex ? normal : tri.normalidx[k];
 }
@@ -148,44 +164,63 @@ void glmVertexNormals(GlmModel* model, float angle) {
     GLM_ASSERT(model->facetnorms);
 
     // Normal numbers are 32-bit; one normal per corner must stay countable.
-    if (model->trianglecount > (UINT32_MAX - 2) / 3)
+    if (model->trianglecount > (UINT32_MAX - 1) / 3)
         _glmFatal("glmVertexNormals() failed: %u triangles are too many to number their normals\n",
                   model->trianglecount);
 
     const float cosAngle = static_cast<float>(std::cos(static_cast<double>(angle) * 3.1415927f * 0.005555555555555556));
 
-    std::free(model->normals);
-    model->normals = nullptr;
-    // Room for the worst case, one normal per corner, and one spare that the copying
-    // below may write and not keep; shrunk to the real count at the end.
-    size_t worstFloats = 3 * (3 * static_cast<size_t>(model->trianglecount) + 2);
-    float* normals = static_cast<float*>(_glmMalloc(worstFloats * sizeof(float), "glmVertexNormals()"));
-    normals[0] = normals[1] = normals[2] = 0.0f;
-
     VertexTriangles vt = collectVertexTriangles(model);
-    std::unique_ptr<bool[]> averaged(new bool[vt.start[static_cast<size_t>(model->vertexcount) + 1]]);
+    const uint32_t links = vt.start[static_cast<size_t>(model->vertexcount) + 1];
+    Scratch<bool> averaged(static_cast<bool*>(_glmMalloc(links * sizeof(bool), "glmVertexNormals()")));
 
-    uint32_t next = 1;
+    // First pass: which facets join each vertex's averaged normal, and so how many
+    // normals there will be, so the array is allocated once at its final size.
+    uint32_t count = 0;
     for (uint32_t i = 1; i <= model->vertexcount; ++i) {
         const uint32_t begin = vt.start[i], end = vt.start[static_cast<size_t>(i) + 1];
         if (begin == end) {
             std::fprintf(stderr, "glmVertexNormals(): vertex w/o a triangle\n");
             continue;
         }
-
         // Averaging is measured against one reference, the highest-numbered triangle.
         const float* reference = facetNormalOf(model, vt.links[begin]);
-        float sum[3] = {0.0f, 0.0f, 0.0f};
+        uint32_t joined = 0;
+        for (uint32_t link = begin; link < end; ++link) {
+            const bool joins = dot(facetNormalOf(model, vt.links[link]), reference) > cosAngle;
+            averaged[link] = joins;
+            joined += joins;
+        }
+        count += (joined != 0) + (end - begin - joined);
+    }
+
+    std::free(model->normals);
+    model->normalcount = count;
+    float* normals = static_cast<float*>(
+        _glmMalloc(3 * (static_cast<size_t>(count) + 1) * sizeof(float), "glmVertexNormals()"));
+    model->normals = normals;
+    normals[0] = normals[1] = normals[2] = 0.0f;
+
+    uint32_t next = 1;
+    for (uint32_t i = 1; i <= model->vertexcount; ++i) {
+        const uint32_t begin = vt.start[i], end = vt.start[static_cast<size_t>(i) + 1];
+        if (begin == end) continue;
+
+        float sx = 0.0f, sy = 0.0f, sz = 0.0f;
         bool anyAveraged = false;
         for (uint32_t link = begin; link < end; ++link) {
             const float* facet = facetNormalOf(model, vt.links[link]);
-            const bool joins = dot(facet, reference) > cosAngle;
-            averaged[link] = joins;
+            const bool joins = averaged[link];
             anyAveraged |= joins;
-            // Adding +0 leaves the sum as it is (it never is -0), so no branch is needed.
-            for (int axis = 0; axis < 3; ++axis) sum[axis] += joins ? facet[axis] : 0.0f;
+            // Whether a facet joins follows no pattern, so a branch here mispredicts
+            // often; adding +0 instead leaves the sum as it is (it is never -0).
+            const uint32_t keep = 0u - static_cast<uint32_t>(joins);
+            sx += masked(facet[0], keep);
+            sy += masked(facet[1], keep);
+            sz += masked(facet[2], keep);
         }
 
+        float sum[3] = {sx, sy, sz};
         uint32_t averagedNormal = 0;
         if (anyAveraged) {
             normalize(sum);
@@ -196,16 +231,13 @@ void glmVertexNormals(GlmModel* model, float angle) {
         for (uint32_t link = begin; link < end; ++link) {
             const uint32_t t = vt.links[link];
             const bool joined = averaged[link];
-            // The facet normal is copied in any case; only a link that did not join
-            // keeps it, by taking the number and moving next on.
-            std::memcpy(normals + 3 * static_cast<size_t>(next), facetNormalOf(model, t), 3 * sizeof(float));
-            setNormalIndex(model->triangles[t], i, joined ? averagedNormal : next);
-            next += joined ? 0 : 1;
+            // Without a branch: a link that joined writes the averaged normal again,
+            // one that did not writes its copy as normal next and moves next on.
+            const uint32_t normal = joined ? averagedNormal : next;
+            std::memcpy(normals + 3 * static_cast<size_t>(normal), joined ? sum : facetNormalOf(model, t),
+                        3 * sizeof(float));
+            setNormalIndex(model->triangles[t], i, normal);
+            next += !joined;
         }
     }
-
-    model->normalcount = next - 1;
-    size_t floats = 3 * (static_cast<size_t>(model->normalcount) + 1);
-    float* shrunk = static_cast<float*>(std::realloc(normals, floats * sizeof(float)));
-    model->normals = shrunk ? shrunk : normals;
 }
