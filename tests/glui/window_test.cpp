@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -370,6 +371,8 @@ struct DrawCase {
     int vertical;
     int x, y, width, height;  // requested; 300 along the axis, 20 across once laid out
 };
+
+void PrintTo(const DrawCase& c, std::ostream* out) { *out << c.name; }
 
 class SliderDrawing : public SliderWindow, public testing::WithParamInterface<DrawCase> {};
 
