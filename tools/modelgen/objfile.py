@@ -10,7 +10,7 @@ faces, so relative indices can refer back into the block just written.
 import math
 from dataclasses import dataclass, field
 
-from vec import add, sub, cross, dot, norm, length
+from vec import add, dot, norm, length
 
 MAX_LINE = 120  # the reader's statement buffer holds 127 characters
 

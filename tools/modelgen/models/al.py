@@ -65,9 +65,9 @@ def _hat():
 
 
 def _arm(side):
-    path = smooth_path([(0.0, 1.43, 0.205 * side), (0.005, 1.30, 0.225 * side),
-                        (0.0, 1.14, 0.235 * side), (-0.03, 1.00, 0.24 * side),
-                        (-0.05, 0.88, 0.235 * side)], 12)
+    path = smooth_path([(0.0, 1.43, 0.205 * side), (0.005, 1.30, 0.235 * side),
+                        (0.0, 1.14, 0.255 * side), (-0.03, 1.00, 0.265 * side),
+                        (-0.05, 0.88, 0.265 * side)], 12)
 
     def section(t):
         return 0.055 - 0.018 * t + 0.008 * math.sin(math.pi * t)
@@ -78,16 +78,16 @@ def _arm(side):
 
 
 def _hand(side):
-    z = 0.235 * side
-    stations = [(-0.05, 0.89, z, 0.028, 0.036), (-0.055, 0.85, z, 0.024, 0.04),
-                (-0.06, 0.80, z, 0.022, 0.046), (-0.06, 0.75, z, 0.018, 0.04),
-                (-0.058, 0.72, z, 0.01, 0.02)]
+    z = 0.265 * side
+    stations = [(-0.05, 0.90, z, 0.03, 0.038), (-0.055, 0.86, z, 0.028, 0.045),
+                (-0.06, 0.80, z, 0.026, 0.052), (-0.062, 0.74, z, 0.022, 0.046),
+                (-0.06, 0.70, z, 0.012, 0.024)]
     rings = station_rings(stations, 7, 8, up=(1.0, 0.0, 0.0), poles=True)
     palm = facing_out(rings_part('hands', 'skin_hands', rings, crease=70))
-    thumb = tube('hands', 'skin_hands', smooth_path([(-0.07, 0.845, z - 0.012 * side),
-                                                      (-0.095, 0.81, z - 0.018 * side),
-                                                      (-0.10, 0.78, z - 0.02 * side)], 5),
-                 lambda t: 0.012 - 0.004 * t, 6, up=(0.0, 0.0, 1.0), cap_end='ngon')
+    thumb = tube('hands', 'skin_hands', smooth_path([(-0.08, 0.85, z - 0.014 * side),
+                                                      (-0.105, 0.81, z - 0.02 * side),
+                                                      (-0.112, 0.775, z - 0.022 * side)], 5),
+                 lambda t: 0.014 - 0.004 * t, 6, up=(0.0, 0.0, 1.0), cap_end='ngon')
     return merge('hands', 'skin_hands', [palm, facing_out(thumb)])
 
 

@@ -6,8 +6,8 @@ is the largest extent.
 
 import math
 
-from mesh import (station_rings, rings_part, merge, translated, rotated, normalized, tube,
-                  revolve, airfoil, facing_out, scaled, mirrored, smooth_path)
+from mesh import (station_rings, rings_part, merge, translated, normalized, tube, revolve,
+                  airfoil, facing_out, smooth_path)
 from objfile import Model, Material
 
 WING_Y = 0.205

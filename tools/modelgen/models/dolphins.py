@@ -8,8 +8,7 @@ towards the axis. Each dolphin is built straight along x and then bent onto that
 
 import math
 
-from mesh import (station_rings, rings_part, merge, mapped, normalized, facing_out,
-                  airfoil, smooth_path, catmull_clark)
+from mesh import station_rings, rings_part, mapped, normalized, facing_out, airfoil
 from objfile import Model, Material
 
 ARC_RADIUS = 1.5

@@ -9,7 +9,7 @@ import math
 
 from mesh import revolve, tube, merge, translated, rotated, normalized, box
 from objfile import Model, Material
-from vec import add, sub, scale, norm, length
+from vec import add, sub, scale
 
 BASE_CENTRE = (0.35, 0.0, 0.0)
 HINGE = (0.45, 1.05, 0.0)          # elbow between the two arms
