@@ -131,15 +131,27 @@ LinkedResult linkedListNormals(const GlmModel* m, float angle) {
     return r;
 }
 
-double medianMilliseconds(int runs, const std::function<void()>& work) {
+struct Timing {
+    double first;   // the first run, on memory not touched before
+    double median;  // of all runs
+};
+
+Timing timeRuns(int runs, const std::function<void()>& work) {
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
         auto start = std::chrono::steady_clock::now();
         work();
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    Timing timing{times[0], 0};
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    timing.median = times[times.size() / 2];
+    return timing;
+}
+
+void report(const char* name, Timing t, Timing plain) {
+    std::printf("%-44s %8.1f ms %6.2fx   first run %8.1f ms %6.2fx\n", name, t.median, t.median / plain.median, t.first,
+                t.first / plain.first);
 }
 
 }  // namespace
@@ -153,25 +165,27 @@ int main(int argc, char** argv) {
                 model->trianglecount, angle, runs);
 
     volatile float sink = 0;
-    double plain = medianMilliseconds(runs, [&] { sink = sink + plainAreaWeighted(model)[3]; });
-    double facets = medianMilliseconds(runs, [&] { glmComputeFacetNormals(model); });
-    double library = medianMilliseconds(runs, [&] {
+    Timing plain = timeRuns(runs, [&] { sink = sink + plainAreaWeighted(model)[3]; });
+    Timing facets = timeRuns(runs, [&] { glmComputeFacetNormals(model); });
+    Timing library = timeRuns(runs, [&] {
         glmComputeFacetNormals(model);
         glmVertexNormals(model, angle);
     });
     LinkedResult linked;
-    double lists = medianMilliseconds(std::max(1, runs / 4), [&] { linked = linkedListNormals(model, angle); });
+    Timing lists = timeRuns(std::max(1, runs / 4), [&] { linked = linkedListNormals(model, angle); });
 
     bool same = linked.normals.size() == 3 * static_cast<size_t>(model->normalcount) &&
                 std::memcmp(linked.normals.data(), model->normals + 3, linked.normals.size() * sizeof(float)) == 0;
     for (uint32_t t = 0; same && t < model->trianglecount; ++t)
         for (int k = 0; k < 3; ++k) same = same && model->triangles[t].normalidx[k] == linked.indices[3 * t + k];
 
-    std::printf("plain area-weighted loop            %8.1f ms\n", plain);
-    std::printf("glmComputeFacetNormals              %8.1f ms\n", facets);
-    std::printf("glmComputeFacetNormals + glmVertexNormals %8.1f ms  %.2fx the plain loop (goal: 5x or less)\n",
-                library, library / plain);
-    std::printf("linked lists, one allocation a corner (vertex normals only) %8.1f ms\n", lists);
+    std::printf("%-44s %11s %7s   %18s\n", "", "median", "ratio", "");
+    report("plain area-weighted loop", plain, plain);
+    report("glmComputeFacetNormals", facets, plain);
+    report("glmComputeFacetNormals + glmVertexNormals", library, plain);
+    report("linked lists, a heap link a corner (no facets)", lists, plain);
+    std::printf("goal: glmComputeFacetNormals + glmVertexNormals within 5x the plain loop: %s\n",
+                library.median <= 5 * plain.median ? "met" : "NOT MET");
     std::printf("normals: %u; same normals and numbering as the linked lists: %s\n", model->normalcount,
                 same ? "yes" : "NO");
     freeHeightField(model);
