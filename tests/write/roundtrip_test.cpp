@@ -1,0 +1,233 @@
+// Read, write, read again: every committed model and every corpus file that loads comes
+// back with the same geometry, indices, groups and materials, each number as its "%f"
+// text reads back.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "glm/glm.h"
+#include "glm/read.h"
+#include "model_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Source {
+    std::string path;
+    std::string name;  // for the test's name
+};
+
+std::vector<Source> sources() {
+    std::vector<Source> found;
+    auto add = [&](const fs::path& file, const fs::path& base) {
+        found.push_back({file.string(), fs::relative(file, base).string()});
+    };
+    const fs::path models = VARNEL_MODELS;
+    if (fs::is_directory(models)) {
+        for (const auto& entry : fs::directory_iterator(models))
+            if (entry.is_regular_file() && entry.path().extension() == ".obj")
+                add(entry.path(), models.parent_path());
+    }
+    for (const char* folder : {"tinyobjloader", "assimp"}) {
+        const fs::path root = fs::path(VARNEL_CORPUS) / folder;
+        if (!fs::is_directory(root)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            std::string extension = entry.path().extension().string();
+            if (entry.is_regular_file() && extension != ".mtl" && extension != ".txt" &&
+                extension != ".md")
+                add(entry.path(), VARNEL_CORPUS);
+        }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Source& a, const Source& b) { return a.name < b.name; });
+    return found;
+}
+
+std::string testName(const ::testing::TestParamInfo<Source>& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name + "_" + std::to_string(info.index);
+}
+
+// What a number written with "%f" reads back as.
+float throughText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", value);
+    return std::strtof(text, nullptr);
+}
+
+void expectSameFloat(float actual, float expected, const char* what, uint32_t i) {
+    if (std::isnan(expected)) {
+        EXPECT_TRUE(std::isnan(actual)) << what << " " << i;
+    } else {
+        EXPECT_EQ(actual, expected) << what << " " << i;
+    }
+}
+
+void expectArrayThroughText(const float* read, const float* written, uint32_t count, int components,
+                            const char* what) {
+    for (uint32_t i = components; i < (count + 1) * components; ++i)
+        expectSameFloat(read[i], throughText(written[i]), what, i / components);
+}
+
+// The reader refuses an index of 0, so a kind of index is written only when every
+// corner has one.
+bool everyCornerHas(const GlmModel* model, uint32_t (GlmTriangle::*field)[3]) {
+    for (uint32_t t = 0; t < model->trianglecount; ++t)
+        for (int k = 0; k < 3; ++k)
+            if ((model->triangles[t].*field)[k] == 0) return false;
+    return true;
+}
+
+bool usableLibraryName(const char* name) {
+    const char* slash = std::strrchr(name, '/');
+    std::string last = slash ? slash + 1 : name;
+    return !last.empty() && last != "." && last != "..";
+}
+
+uint32_t modeFor(const GlmModel* model) {
+    uint32_t mode = GLM_MODE_NONE;
+    if (model->normals && everyCornerHas(model, &GlmTriangle::normalidx)) mode |= GLM_MODE_SMOOTH;
+    if (model->texcoords && everyCornerHas(model, &GlmTriangle::texcoordidx))
+        mode |= GLM_MODE_TEXTURE;
+    if (model->materials && model->mtlfile && usableLibraryName(model->mtlfile))
+        mode |= GLM_MODE_MATERIAL;
+    return mode;
+}
+
+std::vector<const GlmGroup*> groupList(const GlmModel* model) {
+    std::vector<const GlmGroup*> groups;
+    for (const GlmGroup* g = model->groups; g; g = g->next) groups.push_back(g);
+    return groups;
+}
+
+void expectSameGroupsAndTriangles(const GlmModel* first, const GlmModel* second, uint32_t mode) {
+    // The file lists the groups newest first; reading it creates them in that order after
+    // the built-in "default", each name gaining the blank that follows the g.
+    std::vector<const GlmGroup*> before = groupList(first);
+    std::vector<const GlmGroup*> after = groupList(second);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    EXPECT_STREQ(after.back()->name, "default");
+    EXPECT_EQ(after.back()->trianglecount, 0u);
+    std::reverse(after.begin(), after.end() - 1);
+
+    uint32_t next = 0;  // the read-back triangles follow the groups' lists in file order
+    for (size_t g = 0; g < before.size(); ++g) {
+        SCOPED_TRACE(::testing::Message() << "group \"" << before[g]->name << "\"");
+        EXPECT_EQ(after[g]->name, " " + std::string(before[g]->name));
+        ASSERT_EQ(after[g]->trianglecount, before[g]->trianglecount);
+        if (mode & GLM_MODE_MATERIAL) {
+            EXPECT_STREQ(second->materials[after[g]->material].name,
+                         first->materials[before[g]->material].name);
+        }
+        for (uint32_t i = 0; i < before[g]->trianglecount; ++i, ++next) {
+            ASSERT_EQ(after[g]->triangles[i], next);
+            const GlmTriangle& a = first->triangles[before[g]->triangles[i]];
+            const GlmTriangle& b = second->triangles[next];
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(b.vertexidx[k], a.vertexidx[k]) << "triangle " << next;
+                if (mode & GLM_MODE_SMOOTH) {
+                    EXPECT_EQ(b.normalidx[k], a.normalidx[k]);
+                }
+                if (mode & GLM_MODE_TEXTURE) {
+                    EXPECT_EQ(b.texcoordidx[k], a.texcoordidx[k]);
+                }
+            }
+        }
+    }
+}
+
+void expectSameMaterials(const GlmModel* first, const GlmModel* second) {
+    // The written library starts with the built-in "default", so reading it back puts a
+    // second "default" after the reader's own.
+    ASSERT_NE(second->materials, nullptr);
+    ASSERT_EQ(second->materialcount, first->materialcount + 1);
+    for (uint32_t i = 0; i < first->materialcount; ++i) {
+        const GlmMaterial& a = first->materials[i];
+        const GlmMaterial& b = second->materials[i + 1];
+        SCOPED_TRACE(a.name);
+        EXPECT_STREQ(b.name, a.name);
+        for (int c = 0; c < 3; ++c) {
+            expectSameFloat(b.ambient[c], throughText(a.ambient[c]), "ambient", c);
+            expectSameFloat(b.diffuse[c], throughText(a.diffuse[c]), "diffuse", c);
+            expectSameFloat(b.specular[c], throughText(a.specular[c]), "specular", c);
+        }
+        float ns = throughText(a.shininess * 7.8125);
+        float shininess = static_cast<float>(static_cast<float>(ns * 0.001) * 128);
+        expectSameFloat(b.shininess, shininess, "shininess", i);
+    }
+}
+
+class RoundTrip : public ::testing::TestWithParam<Source> {
+   protected:
+    void SetUp() override { dir = fixture::makeTempDir(); }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+GlmModel* parse(const std::string& path, glm_detail::GlmReadFailure* failure) {
+    ::testing::internal::CaptureStdout();  // the reader's warnings about the input
+    GlmModel* model = glm_detail::_glmParseOBJ(path.c_str(), failure);
+    ::testing::internal::GetCapturedStdout();
+    return model;
+}
+
+TEST_P(RoundTrip, ReadsBackWhatWasWritten) {
+    glm_detail::GlmReadFailure failure{};
+    GlmModel* first = parse(GetParam().path, &failure);
+    if (!first) GTEST_SKIP() << "does not load: " << failure.message;
+
+    const std::string written = (dir / "written.obj").string();
+    uint32_t mode = modeFor(first);
+    ::testing::internal::CaptureStdout();
+    glmWriteOBJ(first, written.c_str(), mode);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "no warnings for what exists";
+
+    glm_detail::GlmReadFailure again{};
+    GlmModel* second = parse(written, &again);
+    ASSERT_NE(second, nullptr) << again.message;
+
+    EXPECT_EQ(second->vertexcount, first->vertexcount);
+    EXPECT_EQ(second->trianglecount, first->trianglecount);
+    EXPECT_EQ(second->normalcount, (mode & GLM_MODE_SMOOTH) ? first->normalcount : 0);
+    EXPECT_EQ(second->texcoordcount, (mode & GLM_MODE_TEXTURE) ? first->texcoordcount : 0);
+    if (second->vertexcount == first->vertexcount)
+        expectArrayThroughText(second->vertices, first->vertices, first->vertexcount, 3, "vertex");
+    if ((mode & GLM_MODE_SMOOTH) && second->normalcount == first->normalcount)
+        expectArrayThroughText(second->normals, first->normals, first->normalcount, 3, "normal");
+    if ((mode & GLM_MODE_TEXTURE) && second->texcoordcount == first->texcoordcount)
+        expectArrayThroughText(second->texcoords, first->texcoords, first->texcoordcount, 2,
+                               "texcoord");
+    if (second->trianglecount == first->trianglecount)
+        expectSameGroupsAndTriangles(first, second, mode);
+    if (mode & GLM_MODE_MATERIAL) {
+        expectSameMaterials(first, second);
+    } else {
+        EXPECT_EQ(second->materials, nullptr);
+    }
+
+    glmFreeModel(second);
+    glmFreeModel(first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RoundTrip, ::testing::ValuesIn(sources()), testName);
+
+TEST(RoundTripSources, ModelsAndCorpusAreThere) {
+    std::vector<Source> found = sources();
+    EXPECT_TRUE(std::any_of(found.begin(), found.end(),
+                            [](const Source& s) { return s.name.rfind("models/", 0) == 0; }))
+        << "no models under " << VARNEL_MODELS;
+    EXPECT_GT(found.size(), 50u) << "no corpus under " << VARNEL_CORPUS;
+}
+
+}  // namespace
