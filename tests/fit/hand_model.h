@@ -138,23 +138,9 @@ inline void setGroups(GlmModel* m, const std::vector<Group>& groups) {
     m->groupcount = static_cast<uint32_t>(groups.size());
 }
 
-// Releases what the builders above allocated, the way the library releases a model.
-inline void release(GlmModel* m) {
-    std::free(m->filepath);
-    std::free(m->mtlfile);
-    std::free(m->vertices);
-    std::free(m->normals);
-    std::free(m->texcoords);
-    std::free(m->facetnorms);
-    std::free(m->triangles);
-    for (uint32_t i = 0; m->materials && i < m->materialcount; ++i) std::free(m->materials[i].name);
-    std::free(m->materials);
-    freeGroups(m);
-    std::free(m);
-}
-
+// The library's own release: a hand-built model must be one glmFreeModel can free.
 struct Release {
-    void operator()(GlmModel* m) const { release(m); }
+    void operator()(GlmModel* m) const { glmFreeModel(m); }
 };
 using Owned = std::unique_ptr<GlmModel, Release>;
 
