@@ -109,8 +109,9 @@ uint32_t glmFindMaterial(GlmModel* model, const char* name);
 // the reconciled mode asks. Asserts "model", "model->vertices". Needs a current context.
 void glmDraw(GlmModel* model, uint32_t mode);
 
-// Records glmDraw(model, mode) in a new display list and returns its name (as
-// glGenLists gave it, 0 included).
+// Records glmDraw(model, mode) in a new display list and returns its name as
+// glGenLists gave it. When glGenLists gives 0 (no list), returns 0 and neither
+// records nor draws anything.
 uint32_t glmCompileList(GlmModel* model, uint32_t mode);
 
 // Centres the model on the origin and scales it so its largest extent is 2. Returns the
@@ -122,7 +123,7 @@ float glmFitToUnitCube(GlmModel* model);
 // Asserts "model", "model->vertices", "dimensions".
 void glmMeasureDimensions(GlmModel* model, float* dimensions);
 
-// Multiplies every vertex coordinate by `scale`.
+// Multiplies every vertex coordinate by `scale`. Asserts "model".
 void glmScaleModel(GlmModel* model, float scale);
 
 // Reverses the winding of every triangle. Asserts "model".
@@ -132,13 +133,15 @@ void glmFlipWinding(GlmModel* model);
 // sets every triangle's facetidx. Asserts "model", "model->vertices".
 void glmComputeFacetNormals(GlmModel* model);
 
-// Computes smooth vertex normals from the facet normals, averaging only facets within
-// `angle` degrees of each other; replaces normals and every triangle's normalidx.
+// Computes smooth vertex normals from the facet normals: at each vertex the facets
+// within `angle` degrees of its highest-numbered triangle's facet are averaged, the
+// others keep copies of their own; replaces normals and every triangle's normalidx.
 // Asserts "model", "model->facetnorms".
 void glmVertexNormals(GlmModel* model, float angle);
 
-// Generates texture coordinates by projecting onto the plane of the two largest extents;
-// replaces texcoords and every triangle's texcoordidx. Asserts "model".
+// Generates one texture coordinate per vertex by projecting onto the x-z plane, scaled
+// by the largest extent (every coordinate (0.5, 0.5) when there is none); replaces
+// texcoords and every triangle's texcoordidx. Asserts "model".
 void glmPlanarTexCoords(GlmModel* model);
 
 // Generates sphere-map texture coordinates from the vertex normals; replaces texcoords
