@@ -13,9 +13,9 @@ from objfile import Model, Material
 def _torso():
     # Stations up the body: x (front is -x), y, z, half width (z), half depth (x).
     stations = [
-        (0.0, 0.84, 0.0, 0.10, 0.08),
-        (0.0, 0.88, 0.0, 0.175, 0.115),
-        (0.0, 0.98, 0.0, 0.175, 0.115),
+        (0.0, 0.76, 0.0, 0.188, 0.128),
+        (0.0, 0.82, 0.0, 0.184, 0.124),
+        (0.0, 0.96, 0.0, 0.176, 0.116),
         (-0.005, 1.10, 0.0, 0.165, 0.11),
         (-0.01, 1.25, 0.0, 0.19, 0.12),
         (-0.005, 1.38, 0.0, 0.215, 0.115),
@@ -65,14 +65,15 @@ def _hat():
 
 
 def _arm(side):
-    path = smooth_path([(0.0, 1.43, 0.205 * side), (0.005, 1.30, 0.235 * side),
-                        (0.0, 1.14, 0.255 * side), (-0.03, 1.00, 0.265 * side),
-                        (-0.05, 0.88, 0.265 * side)], 12)
+    # From inside the shoulder, so the sleeve's top end is hidden in the jacket.
+    path = smooth_path([(0.0, 1.40, 0.16 * side), (0.003, 1.35, 0.215 * side),
+                        (0.005, 1.26, 0.24 * side), (0.0, 1.12, 0.255 * side),
+                        (-0.03, 1.00, 0.265 * side), (-0.05, 0.88, 0.265 * side)], 13)
 
     def section(t):
         return 0.055 - 0.018 * t + 0.008 * math.sin(math.pi * t)
-    stations = [p + (section(k / 11), section(k / 11) * 0.95) for k, p in enumerate(path)]
-    rings = station_rings(stations, 12, 8, up=(1.0, 0.0, 0.0), poles=False)
+    stations = [p + (section(k / 12), section(k / 12) * 0.95) for k, p in enumerate(path)]
+    rings = station_rings(stations, 13, 8, up=(1.0, 0.0, 0.0), poles=False)
     return facing_out(rings_part('arms', 'sleeve', rings, cap_start='ngon', cap_end='ngon',
                                  crease=70))
 
