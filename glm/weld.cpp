@@ -47,7 +47,7 @@ struct WeldGrid {
     std::vector<uint32_t> buckets;   // newest entry of each bucket, 0 when empty
     std::vector<WeldEntry> entries;  // entry 0 is unused so that 0 can end a list
     uint64_t mask;                   // buckets.size() - 1
-    double cellsize;                 // a multiple of epsilon, in coordinate units
+    double cellsPerUnit;             // 1 / (a multiple of epsilon): scales coordinates to cells
     bool onecell;                    // epsilon is infinite: every vector shares one cell
 };
 
@@ -60,7 +60,10 @@ constexpr double kCellsPerEpsilon = 8.0;
 // into one clamped cell.
 int64_t cellOnAxis(double scaled) {
     constexpr double kLimit = 2305843009213693952.0;  // 2^61
-    if (scaled > -kLimit && scaled < kLimit) return static_cast<int64_t>(std::floor(scaled));
+    if (scaled > -kLimit && scaled < kLimit) {
+        int64_t truncated = static_cast<int64_t>(scaled);
+        return truncated - (scaled < static_cast<double>(truncated));  // floor
+    }
     double magnitude = std::fabs(scaled);
     uint64_t bits;
     uint64_t limitbits;
@@ -82,12 +85,12 @@ uint64_t bucketOf(const WeldGrid& grid, int64_t cx, int64_t cy, int64_t cz) {
     return h & grid.mask;
 }
 
-// The cell of a query coordinate. Rounding is monotonic, so a coordinate inside a kept
-// vector's open epsilon interval lands in a cell between the cells of the interval's
-// rounded ends (cellRange).
+// The cell of a query coordinate. Subtraction, scaling and rounding are monotonic, so a
+// coordinate inside a kept vector's open epsilon interval lands in a cell between the
+// cells of the interval's rounded ends (cellRange).
 int64_t queryCell(const WeldGrid& grid, float coordinate) {
     if (grid.onecell) return 0;
-    return cellOnAxis(static_cast<double>(coordinate) / grid.cellsize);
+    return cellOnAxis(static_cast<double>(coordinate) * grid.cellsPerUnit);
 }
 
 uint64_t queryBucket(const WeldGrid& grid, const float* position) {
@@ -101,8 +104,8 @@ void cellRange(const WeldGrid& grid, float coordinate, float epsilon, int64_t* l
         return;
     }
     double c = coordinate;
-    *low = cellOnAxis((c - epsilon) / grid.cellsize);
-    *high = cellOnAxis((c + epsilon) / grid.cellsize);
+    *low = cellOnAxis((c - epsilon) * grid.cellsPerUnit);
+    *high = cellOnAxis((c + epsilon) * grid.cellsPerUnit);
 }
 
 void listInBucket(WeldGrid& grid, uint64_t b, const float* position, uint32_t number) {
@@ -169,7 +172,7 @@ uint32_t weldVectors(const float* vectors, uint32_t count, float epsilon, uint32
     grid.entries.reserve(static_cast<size_t>(count) + 1);
     grid.entries.push_back({{0, 0, 0}, 0, 0});
     grid.onecell = std::isinf(epsilon);
-    grid.cellsize = kCellsPerEpsilon * static_cast<double>(epsilon);
+    grid.cellsPerUnit = 1.0 / (kCellsPerEpsilon * static_cast<double>(epsilon));
 
     // Bucket numbers are worked out a few vectors ahead so that the bucket's memory is on
     // its way by the time the vector is looked up.

@@ -115,13 +115,21 @@ int main() {
         if (!same) return 1;
     }
 
+    std::printf("growth, exact duplicates:\n%-44s %12s %12s %12s\n", "", "vertices", "meshopt ms",
+                "ours ms");
     for (size_t distinct : {125000, 250000, 500000, 1000000}) {
         std::vector<float> input = duplicatedPositions(distinct, 2);
+        size_t count = 2 * distinct;
+        std::vector<unsigned int> remap(count);
+        double meshopt = bestMilliseconds(runs, [&] {
+            meshopt_generateVertexRemap(remap.data(), nullptr, count, &input[3], count,
+                                        3 * sizeof(float));
+        });
         std::vector<uint32_t> numbers;
         uint32_t kept = 0;
         double ours = timeMergeVectors(input, epsilon, runs, &numbers, &kept);
-        std::printf("%-44s %12zu %12.1f  (%.1f ns per vertex)\n", "_glmMergeVectors, growth",
-                    2 * distinct, ours, ours * 1e6 / (2 * distinct));
+        std::printf("%-44s %12zu %12.1f %12.1f  (%.0f ns per vertex, ratio %.2f)\n", "", count,
+                    meshopt, ours, ours * 1e6 / count, ours / meshopt);
     }
     std::printf("\n");
 
