@@ -89,7 +89,7 @@ def _hand(side):
                                                       (-0.105, 0.81, z - 0.02 * side),
                                                       (-0.112, 0.775, z - 0.022 * side)], 5),
                  lambda t: 0.014 - 0.004 * t, 6, up=(0.0, 0.0, 1.0), cap_end='ngon')
-    return merge('hands', 'skin_hands', [palm, facing_out(thumb)])
+    return merge('hands', 'skin_hands', [palm, thumb])
 
 
 def _leg(side):

@@ -34,7 +34,7 @@ def _body():
     rings = station_rings(BODY, BODY_RINGS, 12, exponent=2.0)
     beak = rings_part('beak', 'beak', rings[:BEAK_RINGS + 1], crease=70)
     body = rings_part('body', 'skin', rings[BEAK_RINGS:], crease=70)
-    return facing_out(body), beak
+    return body, beak
 
 
 def _foil_stack(name, material, stations, count, thickness, plane):
@@ -48,7 +48,7 @@ def _foil_stack(name, material, stations, count, thickness, plane):
             rings.append([(x + chord * a, y, z + chord * b) for a, b in foil])
         else:
             rings.append([(x + chord * a, y + chord * b, z) for a, b in foil])
-    return facing_out(rings_part(name, material, rings, crease=40))
+    return facing_out(rings_part(name, material, rings, 'ngon', 'ngon', crease=40))
 
 
 def _dorsal_fin():
