@@ -138,6 +138,8 @@ void expectSameGroupsAndTriangles(const GlmModel* first, const GlmModel* second,
                 EXPECT_EQ(b.vertexidx[k], a.vertexidx[k]) << "triangle " << next;
                 if (mode & GLM_MODE_SMOOTH) {
                     EXPECT_EQ(b.normalidx[k], a.normalidx[k]);
+                } else if (mode & GLM_MODE_FLAT) {
+                    EXPECT_EQ(b.normalidx[k], a.facetidx);  // the vn lines are the facet normals
                 }
                 if (mode & GLM_MODE_TEXTURE) {
                     EXPECT_EQ(b.texcoordidx[k], a.texcoordidx[k]);
@@ -216,6 +218,31 @@ TEST_P(RoundTrip, ReadsBackWhatWasWritten) {
         EXPECT_EQ(second->materials, nullptr);
     }
 
+    glmFreeModel(second);
+    glmFreeModel(first);
+}
+
+TEST_P(RoundTrip, ReadsBackFacetNormalsAsNormals) {
+    glm_detail::GlmReadFailure failure{};
+    GlmModel* first = parse(GetParam().path, &failure);
+    if (!first) GTEST_SKIP() << "does not load: " << failure.message;
+    glmComputeFacetNormals(first);
+    uint32_t mode = GLM_MODE_FLAT | (modeFor(first) & GLM_MODE_TEXTURE);
+
+    const std::string written = (dir / "flat.obj").string();
+    ::testing::internal::CaptureStdout();
+    glmWriteOBJ(first, written.c_str(), mode);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+
+    glm_detail::GlmReadFailure again{};
+    GlmModel* second = parse(written, &again);
+    ASSERT_NE(second, nullptr) << again.message;
+    ASSERT_EQ(second->normalcount, first->facetnormcount);
+    ASSERT_EQ(second->trianglecount, first->trianglecount);
+    if (second->normals)
+        expectArrayThroughText(second->normals, first->facetnorms, first->facetnormcount, 3,
+                               "facet normal");
+    expectSameGroupsAndTriangles(first, second, mode);
     glmFreeModel(second);
     glmFreeModel(first);
 }
