@@ -605,3 +605,14 @@ def airfoil(count, thickness, camber=0.0):
     upper = [(x, yc(x) + yt(x)) for x in reversed(xs)]          # TE -> LE over the top
     lower = [(x, yc(x) - yt(x)) for x in xs[1:-1]]               # LE -> TE underneath
     return upper[:-1] + [upper[-1]] + lower
+
+
+def is_closed(part):
+    """True when every edge is shared by exactly two faces."""
+    uses = {}
+    for f in part.faces:
+        for k in range(len(f)):
+            a, b = f[k], f[(k + 1) % len(f)]
+            e = (min(a, b), max(a, b))
+            uses[e] = uses.get(e, 0) + 1
+    return all(c == 2 for c in uses.values())

@@ -10,6 +10,7 @@ faces, so relative indices can refer back into the block just written.
 import math
 from dataclasses import dataclass, field
 
+from mesh import is_closed, signed_volume
 from vec import add, dot, norm, length
 
 MAX_LINE = 120  # the reader's statement buffer holds 127 characters
@@ -104,6 +105,9 @@ def write_model(model):
     triangles = 0
     for part in model.parts:
         assert part.material in names, part.material
+        # Normals follow the winding, so a closed part wound inwards would be lit
+        # from inside.
+        assert not is_closed(part) or signed_volume(part) > 0, (model.name, part.name)
         block = _part_block(model, part, use_vt, use_vn, counts)
         lines += block[0]
         if part.name not in group_info:

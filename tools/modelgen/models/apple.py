@@ -55,10 +55,12 @@ def _leaf():
     """A sheet: u across the blade, v from the stalk to the tip; the blade folds along
     the midrib and arches down towards its tip."""
     base = _stem_path()[5]
-    length_ = 0.85
+    length_ = 0.8
 
     def point(u, v):
-        half = 0.26 * math.sin(math.pi * v) ** 0.8 * (1.0 - 0.25 * v) + 0.004
+        # A short stalk, then the blade.
+        blade = max(0.0, (v - 0.12) / 0.88)
+        half = 0.26 * math.sin(math.pi * blade) ** 0.8 * (1.0 - 0.25 * blade) + 0.012
         across = (2 * u - 1) * half
         along = v * length_
         fold = 0.35 * abs(across)
@@ -66,9 +68,9 @@ def _leaf():
         # The blade leaves the stem towards -x and +z and rises, then droops.
         x = base[0] - along * 0.75 - across * 0.45
         z = base[2] + along * 0.55 + across * 0.7
-        y = base[1] + arch + fold - 0.05
+        y = base[1] + arch + fold
         return (x, y, z)
-    return grid_sheet('leaf', 'leaf', 8, 4, point, crease=70)
+    return grid_sheet('leaf', 'leaf', 9, 4, point, crease=70)
 
 
 def _calyx():

@@ -20,7 +20,7 @@ TILT = 40.0                        # degrees the shade's axis leans from the ver
 def _base():
     profile = [(0.40, 0.0), (0.42, 0.02), (0.42, 0.06), (0.38, 0.10), (0.24, 0.13),
                (0.10, 0.15), (0.07, 0.20)]
-    return translated(revolve('base', 'iron', profile, 16, cap_start='ngon', cap_end='ngon',
+    return translated(revolve('base', 'iron', profile, 16, cap_start='fan', cap_end='ngon',
                               crease=35), BASE_CENTRE)
 
 
