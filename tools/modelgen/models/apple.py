@@ -10,8 +10,8 @@ import math
 from mesh import rings_part, tube, grid_sheet, smooth_path, normalized, new_part, add_face
 from objfile import Model, Material
 
-SEGMENTS = 20
-RINGS = 16
+SEGMENTS = 15  # a multiple of the five lobes, so every lobe has the same edges
+RINGS = 13
 TOP_DIMPLE = 0.22
 BOTTOM_DIMPLE = 0.12
 

@@ -123,11 +123,10 @@ def _propeller():
 
 
 def _wheel(centre, radius, width):
-    profile = [(radius * 0.45, -width * 0.5), (radius * 0.8, -width * 0.5),
-               (radius * 0.97, -width * 0.35), (radius, 0.0), (radius * 0.97, width * 0.35),
-               (radius * 0.8, width * 0.5), (radius * 0.45, width * 0.5)]
-    wheel = revolve('wheels', 'tyre', [(0.0, -width * 0.5)] + profile + [(0.0, width * 0.5)],
-                    12, axis='z', crease=40)
+    """A tyre round a hub, its axle along z."""
+    profile = [(0.0, -width * 0.5), (radius * 0.75, -width * 0.5), (radius, -width * 0.25),
+               (radius, width * 0.25), (radius * 0.75, width * 0.5), (0.0, width * 0.5)]
+    wheel = revolve('wheels', 'tyre', profile, 10, axis='z', crease=40)
     return translated(wheel, centre)
 
 
