@@ -149,7 +149,9 @@ void glmPlanarTexCoords(GlmModel* model);
 void glmSphereTexCoords(GlmModel* model);
 
 // Merges vertices that lie within `epsilon` of each other on every axis, renumbering the
-// triangles' vertexidx; replaces vertices and vertexcount.
+// triangles' vertexidx; replaces vertices and vertexcount. A vertex joins the lowest-
+// numbered kept vertex it is near; an index that names no vertex is left as it is.
+// Asserts "model", "model->vertices".
 void glmMergeVertices(GlmModel* model, float epsilon);
 
 // Writes the model as an OBJ file (and its materials as an MTL file in the same

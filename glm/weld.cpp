@@ -19,7 +19,8 @@
 namespace glm_detail {
 
 // The one comparison of the welding: the difference rounded to a float, then its
-// magnitude strictly below epsilon. A NaN anywhere fails it.
+// magnitude strictly below epsilon. A NaN anywhere fails it. std::fabs and _glmAbs give
+// the same verdict here (they differ only in the sign of a zero or a NaN); fabs inlines.
 static inline bool withinOnAxis(float a, float b, float epsilon) {
     return std::fabs(a - b) < epsilon;
 }
@@ -30,7 +31,8 @@ static inline bool equalWithin(const float* u, const float* v, float epsilon) {
 }
 
 bool _glmEqualWithin(const float* u, const float* v, float epsilon) {
-    return equalWithin(u, v, epsilon);
+    return _glmAbs(u[0] - v[0]) < epsilon && _glmAbs(u[1] - v[1]) < epsilon &&
+           _glmAbs(u[2] - v[2]) < epsilon;
 }
 
 namespace {
