@@ -45,10 +45,6 @@ def merge(name, material, parts, crease=None):
     return out
 
 
-def triangle_count(part):
-    return sum(len(f) - 2 for f in part.faces)
-
-
 # ---------------------------------------------------------------------------------
 # Transforms. Each returns a new part; mirroring reverses the winding so faces keep
 # facing outwards.
@@ -331,21 +327,6 @@ def smooth_path(points, count):
     return resample_even(sample_curve(points, count * 8), count)
 
 
-def arc_points(centre, radius, start_deg, end_deg, count, plane='zy'):
-    """Points on a circular arc in one coordinate plane; plane names the two axes the
-    angle's cosine and sine go to."""
-    ax = 'xyz'.index(plane[0])
-    ay = 'xyz'.index(plane[1])
-    pts = []
-    for k in range(count):
-        a = math.radians(start_deg + (end_deg - start_deg) * k / (count - 1))
-        p = list(centre)
-        p[ax] += radius * math.cos(a)
-        p[ay] += radius * math.sin(a)
-        pts.append(tuple(p))
-    return pts
-
-
 def tube(name, material, path, radius, segments, up=(0.0, 1.0, 0.0), cap_start=None,
          cap_end=None, crease=50.0):
     """A round tube; radius is a number or a function of t in [0, 1]."""
@@ -409,13 +390,6 @@ def grid_sheet(name, material, rows, cols, fn, crease=50.0):
             add_face(part, idx, [(j / cols, i / rows), ((j + 1) / cols, i / rows),
                                  ((j + 1) / cols, (i + 1) / rows), (j / cols, (i + 1) / rows)])
     return part
-
-
-def slab(name, material, outline_top, outline_bottom, crease=50.0):
-    """A closed solid between two rings of equal size (for instance a wing between its
-    upper and lower surface): quads around, one polygon on each end."""
-    return rings_part(name, material, [outline_bottom, outline_top], 'ngon', 'ngon',
-                      crease=crease)
 
 
 # ---------------------------------------------------------------------------------
@@ -483,7 +457,7 @@ def _catmull_clark_once(part):
         uv = part.uvs[fi]
         n = len(f)
         if uv is not None:
-            cuv = scale2(tuple(map(sum, zip(*uv))), 1.0 / n)
+            cuv = _scale2(tuple(map(sum, zip(*uv))), 1.0 / n)
         for k in range(n):
             prev = f[(k - 1) % n]
             nxt = f[(k + 1) % n]
@@ -491,51 +465,17 @@ def _catmull_clark_once(part):
             e_prev = edge_index[(min(f[k], prev), max(f[k], prev))]
             quv = None
             if uv is not None:
-                quv = [uv[k], mid2(uv[k], uv[(k + 1) % n]), cuv, mid2(uv[k], uv[(k - 1) % n])]
+                quv = [uv[k], _mid2(uv[k], uv[(k + 1) % n]), cuv, _mid2(uv[k], uv[(k - 1) % n])]
             add_face(out, [f[k], e_next, c, e_prev], quv)
     return out
 
 
-def scale2(p, s):
+def _scale2(p, s):
     return (p[0] * s, p[1] * s)
 
 
-def mid2(a, b):
+def _mid2(a, b):
     return ((a[0] + b[0]) * 0.5, (a[1] + b[1]) * 0.5)
-
-
-def relax(part, iterations=1, amount=0.5, keep=None):
-    """Laplacian smoothing of the points (boundary points stay), to even out a cage."""
-    neighbours = [set() for _ in part.points]
-    edge_count = {}
-    for f in part.faces:
-        for k in range(len(f)):
-            a, b = f[k], f[(k + 1) % len(f)]
-            neighbours[a].add(b)
-            neighbours[b].add(a)
-            e = (min(a, b), max(a, b))
-            edge_count[e] = edge_count.get(e, 0) + 1
-    fixed = set()
-    for (a, b), c in edge_count.items():
-        if c == 1:
-            fixed.add(a)
-            fixed.add(b)
-    if keep is not None:
-        fixed |= set(keep)
-    pts = list(part.points)
-    for _ in range(iterations):
-        new = []
-        for i, p in enumerate(pts):
-            if i in fixed or not neighbours[i]:
-                new.append(p)
-                continue
-            avg = scale(tuple(map(sum, zip(*[pts[j] for j in sorted(neighbours[i])]))),
-                        1.0 / len(neighbours[i]))
-            new.append(lerp(p, avg, amount))
-        pts = new
-    out = mapped(part, lambda p: p)
-    out.points = pts
-    return out
 
 
 
