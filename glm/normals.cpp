@@ -106,6 +106,7 @@ using Scratch = std::unique_ptr<T[], FreeDeleter>;
 struct VertexTriangles {
     Scratch<uint32_t> start;  // vertexcount + 2 offsets; start[vertexcount + 1] = corners listed
     Scratch<uint32_t> links;  // triangle numbers
+    bool facetsInOrder;       // every triangle t has facetidx t + 1, as facet normals number them
 };
 
 // Corners naming no vertex of the array stand in no list; they get the zero normal 0.
@@ -116,8 +117,10 @@ VertexTriangles collectVertexTriangles(GlmModel* model) {
         _glmCalloc(static_cast<size_t>(vertexcount) + 2, sizeof(uint32_t), "glmVertexNormals()")));
     uint32_t* end = vt.start.get();
 
+    vt.facetsInOrder = true;
     for (uint32_t t = 0; t < model->trianglecount; ++t) {
         GlmTriangle& tri = model->triangles[t];
+        vt.facetsInOrder &= tri.facetidx == t + 1;
         for (int k = 0; k < 3; ++k) {
             uint32_t vertex = tri.vertexidx[k];
             if (vertex - 1 < vertexcount)
@@ -147,8 +150,11 @@ inline float masked(float f, uint32_t keep) {
     return f;
 }
 
-inline const float* facetNormalOf(const GlmModel* model, uint32_t triangle) {
-    return model->facetnorms + 3 * static_cast<size_t>(model->triangles[triangle].facetidx);
+// With the facets in order the triangle's record need not be read for its facetidx:
+// one dependent load less per link, on a branch that always goes the same way.
+inline const float* facetNormalOf(const GlmModel* model, const VertexTriangles& vt, uint32_t triangle) {
+    const size_t facet = vt.facetsInOrder ? static_cast<size_t>(triangle) + 1 : model->triangles[triangle].facetidx;
+    return model->facetnorms + 3 * facet;
 }
 
 // Every corner of the triangle that names the vertex gets the index, so a triangle
@@ -184,10 +190,10 @@ void glmVertexNormals(GlmModel* model, float angle) {
             continue;
         }
         // Averaging is measured against one reference, the highest-numbered triangle.
-        const float* reference = facetNormalOf(model, vt.links[begin]);
+        const float* reference = facetNormalOf(model, vt, vt.links[begin]);
         uint32_t joined = 0;
         for (uint32_t link = begin; link < end; ++link) {
-            const bool joins = dot(facetNormalOf(model, vt.links[link]), reference) > cosAngle;
+            const bool joins = dot(facetNormalOf(model, vt, vt.links[link]), reference) > cosAngle;
             averaged[link] = joins;
             joined += joins;
         }
@@ -201,6 +207,8 @@ void glmVertexNormals(GlmModel* model, float angle) {
     model->normals = normals;
     normals[0] = normals[1] = normals[2] = 0.0f;
 
+    // Second pass: normals numbered vertex by vertex, the averaged one first, then one
+    // copy of its facet normal for each link whose facet did not join, in list order.
     uint32_t next = 1;
     for (uint32_t i = 1; i <= model->vertexcount; ++i) {
         const uint32_t begin = vt.start[i], end = vt.start[static_cast<size_t>(i) + 1];
@@ -209,7 +217,7 @@ void glmVertexNormals(GlmModel* model, float angle) {
         float sx = 0.0f, sy = 0.0f, sz = 0.0f;
         bool anyAveraged = false;
         for (uint32_t link = begin; link < end; ++link) {
-            const float* facet = facetNormalOf(model, vt.links[link]);
+            const float* facet = facetNormalOf(model, vt, vt.links[link]);
             const bool joins = averaged[link];
             anyAveraged |= joins;
             // Whether a facet joins follows no pattern, so a branch here mispredicts
@@ -234,7 +242,7 @@ void glmVertexNormals(GlmModel* model, float angle) {
             // Without a branch: a link that joined writes the averaged normal again,
             // one that did not writes its copy as normal next and moves next on.
             const uint32_t normal = joined ? averagedNormal : next;
-            std::memcpy(normals + 3 * static_cast<size_t>(normal), joined ? sum : facetNormalOf(model, t),
+            std::memcpy(normals + 3 * static_cast<size_t>(normal), joined ? sum : facetNormalOf(model, vt, t),
                         3 * sizeof(float));
             setNormalIndex(model->triangles[t], i, normal);
             next += !joined;

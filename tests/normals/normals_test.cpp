@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -240,6 +241,16 @@ TEST(VertexNormals, AgreeWithLinkedListsOnRandomMeshes) {
 
         hand::Owned m(hand::model(vertices, triangles));
         glmComputeFacetNormals(m.get());
+        if (round % 2) {
+            // Facet normals stored out of triangle order, found through facetidx.
+            std::vector<uint32_t> order(m->trianglecount);
+            for (uint32_t t = 0; t < m->trianglecount; ++t) order[t] = t;
+            std::shuffle(order.begin(), order.end(), random);
+            std::vector<Vec3> facets(m->trianglecount);
+            for (uint32_t t = 0; t < m->trianglecount; ++t) facets[order[t]] = hand::facetNormal(m.get(), t + 1);
+            hand::setFacetNormals(m.get(), facets);
+            for (uint32_t t = 0; t < m->trianglecount; ++t) m->triangles[t].facetidx = order[t] + 1;
+        }
         std::vector<Vec3> normals;
         std::vector<Corners> indices;
         referenceVertexNormals(m.get(), angle, normals, indices);
