@@ -41,16 +41,18 @@ def _head():
     ]
     rings = station_rings(stations, 10, 12, exponent=2.0, up=(1.0, 0.0, 0.0), poles=False)
     head = facing_out(rings_part('head', 'skin', rings, cap_start='ngon', crease=70))
-    nose = revolve('head', 'skin', [(0.0, 0.0), (0.02, 0.0), (0.018, 0.025), (0.0, 0.035)], 6,
+    # Revolved about x the profile's height runs to +x; mirrored, the nose points ahead.
+    nose = revolve('head', 'skin', [(0.0, 0.0), (0.022, 0.0), (0.02, 0.03), (0.0, 0.045)], 6,
                    axis='x', crease=70)
-    nose = translated(nose, (-0.085, 1.655, 0.0))
+    nose = translated(mirrored(nose, 'x'), (-0.09, 1.655, 0.0))
     ears = []
     for side in (1, -1):
-        ear = scaled(revolve('head', 'skin', [(0.0, 0.0), (0.02, 0.002), (0.022, 0.01),
-                                              (0.0, 0.014)], 6, crease=70), (1.0, 2.0, 1.0))
-        ear = facing_out(mirrored(ear, 'z') if side < 0 else ear)
-        ears.append(translated(ear, (0.0, 1.66, 0.078 * side) if side > 0
-                               else (0.0, 1.66, -0.078)))
+        # A flat disc across z, taller than wide, standing out from the side of the head.
+        ear = scaled(revolve('head', 'skin', [(0.0, 0.0), (0.022, 0.002), (0.024, 0.01),
+                                              (0.0, 0.016)], 6, axis='z', crease=70),
+                     (1.0, 1.6, 1.0))
+        ear = translated(ear, (0.0, 1.66, 0.072))
+        ears.append(mirrored(ear, 'z') if side < 0 else ear)
     return merge('head', 'skin', [head, nose] + ears)
 
 

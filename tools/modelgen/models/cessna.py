@@ -94,11 +94,12 @@ def _struts():
 
 
 def _propeller():
-    spinner = revolve('spinner', 'spinner', [(0.0, 0.0), (0.03, 0.01), (0.045, 0.03),
-                                             (0.05, 0.055), (0.05, 0.07), (0.0, 0.07)],
+    spinner = revolve('spinner', 'spinner', [(0.0, 0.0), (0.03, 0.012), (0.045, 0.035),
+                                             (0.05, 0.065), (0.05, 0.09), (0.0, 0.09)],
                       12, axis='x', crease=50)
-    # axis='x' turns the profile's height to -x: the spinner points forward.
-    spinner = translated(spinner, (-0.68, 0.005, 0.0))
+    # About x the profile's height runs to +x: the tip at the front, the back against
+    # the cowling.
+    spinner = translated(spinner, (-0.78, 0.0, 0.0))
     blades = []
     for side in (1, -1):
         foil = airfoil(8, 0.12)
@@ -113,9 +114,9 @@ def _propeller():
                 u = (x - 0.35) * chord
                 v = t * chord
                 # The blade's chord turns from the flight direction by the twist angle.
-                px = -0.70 + u * math.sin(twist) + v * math.cos(twist)
+                px = -0.725 + u * math.sin(twist) + v * math.cos(twist)
                 pz = u * math.cos(twist) - v * math.sin(twist)
-                ring.append((px, 0.005 + r * side, pz * side))
+                ring.append((px, r * side, pz * side))
             rings.append(ring)
         blades.append(facing_out(rings_part('propeller', 'propeller', rings,
                                             cap_start='ngon', cap_end='ngon', crease=40)))
