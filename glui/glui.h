@@ -12,12 +12,20 @@
 //
 // A negative x or y counts from the parent's right or bottom edge; a negative width or
 // height makes the subwindow reach to that many pixels short of the parent's right or
-// bottom edge. Sliders live until the process ends.
+// bottom edge. Sliders live until the process ends; records are never freed.
+//
+// Value 0 lies at the left end of a horizontal slider and at the bottom of a vertical
+// one. The mouse: a press on the thumb grabs it and a drag moves it by the pointer's
+// movement; a press in the trough beside it pages 4% of the length toward the pointer at
+// once, again after 500 ms and then every 20 ms while the button is held, up to the end.
 
 #ifndef VARNEL_GLUI_H
 #define VARNEL_GLUI_H
 
-// The value handler: receives the slider's new value, a float in [0, 1].
+// The value handler: receives the slider's new value, a float in [0, 1] (both ends are
+// reached). It is called after every press on the slider, every drag motion and every
+// repeated page, changed or not; never on a release, on hovering or by the operations
+// below. During a drag the parent window is current, otherwise the slider's subwindow.
 typedef void (*GluiHandler)(float value);
 
 struct GluiSlider {
@@ -30,6 +38,7 @@ struct GluiSlider {
     int height;            // requested height; negative ends that many pixels short of the bottom
     int length;            // extent along the axis in pixels, as last laid out
     int thumb;             // thumb centre along the axis, subwindow pixels, in [23, length - 26]
+                           // (length - 26 for a slider of 49 pixels or less)
     int hover;             // 1 while the pointer rests over the thumb
     GluiHandler callback;  // the value handler
     GluiSlider* next;      // the next older slider, or null
@@ -40,9 +49,9 @@ struct GluiSlider {
                            // a new size may still go to a buffer of the old size
 };
 
-// Create a slider in `parent`; return the new subwindow's id. When the size along the
-// slider's axis is negative the parent window is current afterwards, otherwise the new
-// subwindow is.
+// Create a slider in `parent` at `value` (brought into [0, 1]) and return the new
+// subwindow's id. When the size along the slider's axis is negative the parent window is
+// current afterwards, otherwise the new subwindow is. No handler is called.
 int gluiHorizontalSlider(int parent, int x, int y, int width, int height, float value,
                          GluiHandler handler);
 int gluiVerticalSlider(int parent, int x, int y, int width, int height, float value,
