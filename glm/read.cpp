@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 #include "glm/internal.h"
@@ -54,50 +55,67 @@ struct GlmObjParse {
     std::string scratch;  // a rest of line
 };
 
-static int formFields(GlmFaceForm form) {
-    return form == GLM_FORM_VERTEX ? 1 : form == GLM_FORM_ALL ? 3 : 2;
-}
 
-// A corner at p in [p, last) in the pattern of `form` ("%d", "%d/%d", "%d//%d",
-// "%d/%d/%d"); the indices convert until the first mismatch, as a scanf pattern would.
-// Sets *next past what was consumed; an overflowing index is reported through *overflow.
-static GlmCorner parseCorner(const char* p, const char* last, GlmFaceForm form,
-                             const char** next, bool* overflow) {
+// A corner at p in the pattern of Form ("%d", "%d/%d", "%d//%d", "%d/%d/%d"); the indices
+// convert until the first mismatch, as a scanf pattern would, and p moves past what was
+// consumed. The scan needs no bound: the block ends with a line feed, which neither a
+// digit, a sign nor a slash can be.
+template <GlmFaceForm Form>
+static inline GlmCorner parseCorner(const char** cursor, bool* overflow) {
+    constexpr int wanted = Form == GLM_FORM_VERTEX ? 1 : Form == GLM_FORM_ALL ? 3 : 2;
+    constexpr int slashes = Form == GLM_FORM_VERTEX_NORMAL ? 2 : 1;
     GlmCorner corner{{0, 0, 0}, 0};
-    const int wanted = formFields(form);
+    const char* p = *cursor;
     while (corner.fields < wanted) {
         if (corner.fields > 0) {
-            int slashes = form == GLM_FORM_VERTEX_NORMAL ? 2 : 1;
-            bool matched = true;
-            for (int s = 0; s < slashes && matched; ++s) {
-                if (p < last && *p == '/') ++p;
-                else matched = false;
+            if (*p != '/') break;
+            ++p;
+            if (slashes == 2) {
+                if (*p != '/') break;
+                ++p;
             }
-            if (!matched) break;
         }
-        int32_t value = 0;
-        const char* after = p;
-        GlmNumberResult result = _glmParseInt(p, last, &value, &after);
+        GlmNumberResult result = _glmParseIndex(&p, &corner.index[corner.fields]);
         if (result == GLM_NUMBER_NONE) break;
-        p = after;
         if (result == GLM_NUMBER_OVERFLOW) {
             *overflow = true;
             break;
         }
-        corner.index[corner.fields++] = value;
+        ++corner.fields;
     }
-    *next = p;
+    *cursor = p;
     return corner;
 }
 
-static GlmFaceForm formOfWord(std::string_view word) {
-    if (word.find("//") != std::string_view::npos) return GLM_FORM_VERTEX_NORMAL;
-    const char* next = nullptr;
-    bool overflow = false;
-    GlmCorner probe = parseCorner(word.data(), word.data() + word.size(), GLM_FORM_ALL, &next,
-                                  &overflow);
-    if (probe.fields == 3) return GLM_FORM_ALL;
-    if (probe.fields == 2) return GLM_FORM_VERTEX_TEXTURE;
+// The form of a face from its first corner word at *cursor: "//" anywhere in the word,
+// else as many indices as "%d/%d/%d" converts. Stores the first corner as that form reads
+// it and moves *cursor past the whole word.
+static GlmFaceForm readFirstCorner(const char** cursor, GlmCorner* first, bool* overflow) {
+    const char* word = *cursor;
+    const char* p = word;
+    // "%d/%d/%d" and "%d/%d" convert alike as far as the shorter goes, and so does "%d".
+    *first = parseCorner<GLM_FORM_ALL>(&p, overflow);
+    // What that consumed holds no "//"; look in the rest of the word, from a slash just
+    // consumed.
+    bool doubleSlash = p > word && p[-1] == '/' && p[0] == '/';
+    for (;;) {
+        while (_glmByteClass(p) == GLM_BYTE_WORD) {
+            doubleSlash = doubleSlash || (p[0] == '/' && p[1] == '/');
+            ++p;
+        }
+        if (*p != '\\' || _glmIsContinuation(p)) break;
+        ++p;
+    }
+    *cursor = p;
+    if (doubleSlash) {
+        p = word;
+        *overflow = false;
+        *first = parseCorner<GLM_FORM_VERTEX_NORMAL>(&p, overflow);
+        return GLM_FORM_VERTEX_NORMAL;
+    }
+    if (first->fields == 3) return GLM_FORM_ALL;
+    if (first->fields == 2) return GLM_FORM_VERTEX_TEXTURE;
+    first->fields = first->fields > 0 ? 1 : 0;
     return GLM_FORM_VERTEX;
 }
 
@@ -107,40 +125,65 @@ static void failIndexOverflow(GlmObjParse* parse) {
                    parse->text.path, parse->text.line);
 }
 
-// Reads the corners of a face (its keyword is read) and hands each to `corner` with its
-// position from 1. Returns the number of corners, or -1 on failure. Shared by both passes
-// so that both consume the same text.
-template <typename Corner>
-static int readFace(GlmObjParse* parse, Corner corner) {
+// Reads the corners of a face after its first, which `formOfWord` read from its word,
+// and hands each corner to `corner` with its position from 1. Returns the number of
+// corners, or -1 on failure. Shared by both passes so that both consume the same text.
+template <GlmFaceForm Form, typename Corner>
+static int readCorners(GlmObjParse* parse, const GlmCorner& first, Corner& corner,
+                       bool countOnly) {
     GlmText* text = &parse->text;
-    std::string_view word;
-    if (!_glmReadWord(text, &word)) return 0;
-    const GlmFaceForm form = formOfWord(word);
-    const char* next = nullptr;
+    constexpr std::integral_constant<GlmFaceForm, Form> form{};
+    int corners = 0;
+    if (!corner(form, first, ++corners)) return -1;
+    if (countOnly && Form != GLM_FORM_VERTEX_NORMAL) {
+        int plain = 0;
+        const char* lineEnd = nullptr;
+        if (_glmCountPlainCorners(text->p, Form == GLM_FORM_VERTEX ? 0 : Form == GLM_FORM_ALL ? 2 : 1,
+                                  &plain, &lineEnd)) {
+            corners += plain;
+            text->p = lineEnd;  // later lines may go on with more corners
+        }
+    }
     bool overflow = false;
-    GlmCorner first = parseCorner(word.data(), word.data() + word.size(), form, &next, &overflow);
+    while (_glmSkipSpace(text)) {
+        const char* p = text->p;
+        GlmCorner latest = parseCorner<Form>(&p, &overflow);
+        text->p = p;
+        if (overflow || latest.fields == 0) break;
+        if (!corner(form, latest, ++corners)) return -1;
+    }
+    if (overflow) {
+        failIndexOverflow(parse);
+        return -1;
+    }
+    return corners;
+}
+
+// Reads a face statement (its keyword is read): see readCorners.
+template <typename Corner>
+static int readFace(GlmObjParse* parse, Corner corner, bool countOnly) {
+    GlmText* text = &parse->text;
+    if (!_glmSkipSpace(text)) return 0;
+    const char* word = text->p;
+    GlmCorner first;
+    bool overflow = false;
+    GlmFaceForm form = readFirstCorner(&text->p, &first, &overflow);
     if (overflow) {
         failIndexOverflow(parse);
         return -1;
     }
     if (first.fields == 0) {
         // Not a corner: the word is left to be read as the next statement.
-        text->p = word.data();
+        text->p = word;
         return 0;
     }
-    if (!corner(form, first, 1)) return -1;
-    int corners = 1;
-    while (_glmSkipSpace(text)) {
-        GlmCorner latest = parseCorner(text->p, text->end, form, &next, &overflow);
-        text->p = next;
-        if (overflow) {
-            failIndexOverflow(parse);
-            return -1;
-        }
-        if (latest.fields == 0) break;
-        if (!corner(form, latest, ++corners)) return -1;
+    switch (form) {
+    case GLM_FORM_VERTEX: return readCorners<GLM_FORM_VERTEX>(parse, first, corner, countOnly);
+    case GLM_FORM_VERTEX_TEXTURE: return readCorners<GLM_FORM_VERTEX_TEXTURE>(parse, first, corner, countOnly);
+    case GLM_FORM_VERTEX_NORMAL: return readCorners<GLM_FORM_VERTEX_NORMAL>(parse, first, corner, countOnly);
+    case GLM_FORM_ALL: break;
     }
-    return corners;
+    return readCorners<GLM_FORM_ALL>(parse, first, corner, countOnly);
 }
 
 static bool countAdd(GlmObjParse* parse, uint64_t* counter, uint64_t amount, const char* kind) {
@@ -196,8 +239,8 @@ static bool glmFirstPass(GlmObjParse* parse) {
             break;
         }
         case 'f': {
-            auto count = [](GlmFaceForm, const GlmCorner&, int) { return true; };
-            int corners = readFace(parse, count);
+            auto count = [](auto, const GlmCorner&, int) { return true; };
+            int corners = readFace(parse, count, true);
             if (corners < 0) return false;
             if (corners >= 3) {
                 uint64_t added = uint64_t(corners) - 2;
@@ -287,40 +330,45 @@ static bool readCoordinates(GlmObjParse* parse, float* out, int count, const cha
     return true;
 }
 
-// The kinds of index a corner carries, in their field order.
-struct GlmIndexKind {
-    const char* name;   // for messages
-    uint64_t read;      // items read before this face
-    uint32_t total;     // items in the file
-};
-
-// Turns the index as written into one that names an existing element, or fails.
-static bool resolveIndex(GlmObjParse* parse, const GlmIndexKind& kind, int32_t written,
-                         uint32_t* index) {
-    int64_t resolved = written < 0 ? int64_t(kind.read) + 1 + written : written;
-    if (written != 0 && resolved >= 1 && resolved <= int64_t(kind.total)) {
-        *index = uint32_t(resolved);
-        return true;
-    }
+// Reports an index that names no element.
+static bool failIndex(GlmObjParse* parse, const char* kind, int32_t written, uint64_t read,
+                      uint32_t total) {
     const char* path = parse->text.path;
     uint64_t line = parse->text.line;
     if (written == 0) {
         _glmSetFailure(parse->failure, false,
                        "glmReadOBJ() failed: %s:%" PRIu64 ": %s index 0 names no element "
                        "(indices count from 1).\n",
-                       path, line, kind.name);
+                       path, line, kind);
     } else if (written > 0) {
         _glmSetFailure(parse->failure, false,
                        "glmReadOBJ() failed: %s:%" PRIu64 ": %s index %" PRId32
                        " names no element (the file has %" PRIu32 ").\n",
-                       path, line, kind.name, written, kind.total);
+                       path, line, kind, written, total);
     } else {
         _glmSetFailure(parse->failure, false,
                        "glmReadOBJ() failed: %s:%" PRIu64 ": %s index %" PRId32
                        " names no element (%" PRIu64 " read before this face).\n",
-                       path, line, kind.name, written, kind.read);
+                       path, line, kind, written, read);
     }
     return false;
+}
+
+// Turns an index as written into one that names an existing element: a negative index
+// counts back from the `read` items before the face, a positive one may name an item
+// defined later in the file.
+static inline bool resolveIndex(GlmObjParse* parse, const char* kind, int32_t written,
+                                uint64_t read, uint32_t total, uint32_t* index) {
+    int64_t resolved = written < 0 ? int64_t(read) + 1 + written : written;
+    if (written == 0 || resolved < 1 || resolved > int64_t(total))
+        return failIndex(parse, kind, written, read, total);
+    *index = uint32_t(resolved);
+    return true;
+}
+
+static void warnMissingIndex(GlmObjParse* parse, const char* kind) {
+    std::printf("glmReadOBJ() warning: %s:%" PRIu64 ": a face corner lacks its %s index; using 0.\n",
+                parse->text.path, parse->text.line, kind);
 }
 
 // Resolved indices of one corner: vertex, texture coordinate, normal.
@@ -330,36 +378,27 @@ struct GlmResolved {
 
 // Resolves a corner of a face of the given form; an index the corner lacks becomes 0
 // with a warning.
-static bool resolveCorner(GlmObjParse* parse, GlmFaceForm form, const GlmCorner& corner,
-                          GlmResolved* out) {
-    GlmModel* model = parse->model;
-    const GlmIndexKind vertex{"vertex", parse->vertices, model->vertexcount};
-    const GlmIndexKind texcoord{"texture coordinate", parse->texcoords, model->texcoordcount};
-    const GlmIndexKind normal{"normal", parse->normals, model->normalcount};
-    const GlmIndexKind* kinds[3] = {&vertex, nullptr, nullptr};
-    uint32_t* slots[3] = {&out->vertex, nullptr, nullptr};
-    if (form == GLM_FORM_VERTEX_TEXTURE || form == GLM_FORM_ALL) {
-        kinds[1] = &texcoord;
-        slots[1] = &out->texcoord;
-    }
-    if (form == GLM_FORM_VERTEX_NORMAL) {
-        kinds[1] = &normal;
-        slots[1] = &out->normal;
-    }
-    if (form == GLM_FORM_ALL) {
-        kinds[2] = &normal;
-        slots[2] = &out->normal;
-    }
+template <GlmFaceForm Form>
+static inline bool resolveCorner(GlmObjParse* parse, const GlmCorner& corner, GlmResolved* out) {
+    constexpr bool hasTexture = Form == GLM_FORM_VERTEX_TEXTURE || Form == GLM_FORM_ALL;
+    constexpr bool hasNormal = Form == GLM_FORM_VERTEX_NORMAL || Form == GLM_FORM_ALL;
+    constexpr int normalField = Form == GLM_FORM_ALL ? 2 : 1;
+    const GlmModel* model = parse->model;
     *out = GlmResolved{0, 0, 0};
-    for (int field = 0; field < formFields(form); ++field) {
-        if (field < corner.fields) {
-            if (!resolveIndex(parse, *kinds[field], corner.index[field], slots[field]))
-                return false;
-        } else {
-            std::printf("glmReadOBJ() warning: %s:%" PRIu64
-                        ": a face corner lacks its %s index; using 0.\n",
-                        parse->text.path, parse->text.line, kinds[field]->name);
-        }
+    if (!resolveIndex(parse, "vertex", corner.index[0], parse->vertices, model->vertexcount,
+                      &out->vertex))
+        return false;
+    if (hasTexture) {
+        if (corner.fields < 2) warnMissingIndex(parse, "texture coordinate");
+        else if (!resolveIndex(parse, "texture coordinate", corner.index[1], parse->texcoords,
+                               model->texcoordcount, &out->texcoord))
+            return false;
+    }
+    if (hasNormal) {
+        if (corner.fields <= normalField) warnMissingIndex(parse, "normal");
+        else if (!resolveIndex(parse, "normal", corner.index[normalField], parse->normals,
+                               model->normalcount, &out->normal))
+            return false;
     }
     return true;
 }
@@ -435,14 +474,15 @@ static bool glmSecondPass(GlmObjParse* parse) {
         }
         case 'f': {
             GlmResolved first{}, previous{}, latest{};
-            auto store = [parse, &first, &previous, &latest](GlmFaceForm form,
-                                                             const GlmCorner& corner, int k) {
+            auto store = [parse, &first, &previous, &latest](auto form, const GlmCorner& corner,
+                                                             int k) {
                 previous = latest;
-                if (!resolveCorner(parse, form, corner, k == 1 ? &first : &latest)) return false;
+                if (!resolveCorner<decltype(form)::value>(parse, corner, k == 1 ? &first : &latest))
+                    return false;
                 const GlmResolved* triangle[3] = {&first, &previous, &latest};
                 return k < 3 || storeTriangle(parse, triangle);
             };
-            int corners = readFace(parse, store);
+            int corners = readFace(parse, store, false);
             if (corners < 0) return false;
             if (corners < 3) warnShortFace(parse, corners);
             break;

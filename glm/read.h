@@ -13,7 +13,9 @@
 #define VARNEL_GLM_READ_H
 
 #include <cstdint>
+#include <cfloat>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -48,6 +50,9 @@ struct GlmText {
 
 // Bytes read per block.
 constexpr size_t kGlmTextBlock = size_t(1) << 20;
+// Bytes allocated beyond the buffer's capacity, so that scans may load whole words past
+// the last line feed; their results there are never used.
+constexpr size_t kGlmTextSlack = 64;
 
 // Opens `path` for reading; false when it cannot be opened or is a directory.
 bool _glmTextOpen(GlmText* text, const char* path);
@@ -55,15 +60,80 @@ void _glmTextClose(GlmText* text);
 // Back to the first byte for another pass; false on a seek failure.
 bool _glmTextRewind(GlmText* text);
 
+// How the word and line rules see a byte.
+enum : uint8_t {
+    GLM_BYTE_WORD,       // part of a word: everything but the four below
+    GLM_BYTE_BLANK,      // white space in the C locale other than the line feed
+    GLM_BYTE_FEED,       // '\n'
+    GLM_BYTE_BACKSLASH,  // '\\': continues the line when a line end follows
+};
+
+struct GlmByteClasses {
+    uint8_t of[256];
+};
+
+constexpr GlmByteClasses _glmMakeByteClasses() {
+    GlmByteClasses classes{};
+    for (unsigned c = 0; c < 256; ++c) {
+        bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+        classes.of[c] = c == '\n'    ? GLM_BYTE_FEED
+                        : blank      ? GLM_BYTE_BLANK
+                        : c == '\\' ? GLM_BYTE_BACKSLASH
+                                     : GLM_BYTE_WORD;
+    }
+    return classes;
+}
+
+inline constexpr GlmByteClasses kGlmByteClasses = _glmMakeByteClasses();
+
+inline uint8_t _glmByteClass(const char* p) {
+    return kGlmByteClasses.of[static_cast<unsigned char>(*p)];
+}
+
+// A backslash at p that continues the line: directly before LF or CR LF. The bytes read
+// stay inside the block: a byte other than LF is never the last of it.
+inline bool _glmIsContinuation(const char* p) {
+    return p[0] == '\\' && (p[1] == '\n' || (p[1] == '\r' && p[2] == '\n'));
+}
+
+bool _glmSkipSpaceAcrossLines(GlmText* text);
+
 // Skips white space: the C locale's six bytes and a backslash directly before a line end
-// (a line continuation). False at the end of the text.
-bool _glmSkipSpace(GlmText* text);
+// (a line continuation). False at the end of the text. Blanks within a line are skipped
+// here; line ends and new blocks are the out-of-line part's.
+inline bool _glmSkipSpace(GlmText* text) {
+    const char* p = text->p;
+    if (p != text->end) {
+        while (_glmByteClass(p) == GLM_BYTE_BLANK) ++p;
+        if (_glmByteClass(p) == GLM_BYTE_WORD) {
+            text->p = p;
+            return true;
+        }
+    }
+    text->p = p;
+    return _glmSkipSpaceAcrossLines(text);
+}
+
 // Skips blanks and line continuations but stops at a line end. True when a byte other
 // than a line end follows.
 bool _glmSkipBlanks(GlmText* text);
+
 // The next word: white space skipped, then bytes up to the next white space. False at the
 // end of the text. The view stays valid until the next call that may cross a line end.
-bool _glmReadWord(GlmText* text, std::string_view* word);
+inline bool _glmReadWord(GlmText* text, std::string_view* word) {
+    if (!_glmSkipSpace(text)) return false;
+    const char* first = text->p;
+    const char* p = first;
+    for (;;) {
+        while (_glmByteClass(p) == GLM_BYTE_WORD) ++p;
+        if (*p != '\\' || _glmIsContinuation(p)) break;
+        ++p;
+    }
+    text->p = p;
+    *word = std::string_view(first, static_cast<size_t>(p - first));
+    return true;
+}
+
 // Skips to just past the end of the current line; continued lines are part of it.
 void _glmSkipLine(GlmText* text);
 // The rest of the current line less its line end (LF or CR LF); each line continuation
@@ -82,15 +152,126 @@ enum GlmNumberResult {
 // A number as "%f" reads it into a float: white space, line ends included, skipped; a
 // sign ('+' too); decimal or hexadecimal digits with an exponent; inf, infinity, nan.
 // Underflow gives zero or a subnormal, as strtof does.
-GlmNumberResult _glmReadFloat(GlmText* text, float* value);
-// The same for "%d" into a 32-bit int.
-GlmNumberResult _glmReadInt(GlmText* text, int32_t* value);
+inline GlmNumberResult _glmReadFloat(GlmText* text, float* value);
 // The float at the start of [first, last), without skipping white space; sets *next past
-// it. Shared by _glmReadFloat and the tests.
+// it. The text must go on to a line feed at or before `last` (a block always does).
 GlmNumberResult _glmParseFloat(const char* first, const char* last, float* value,
                                const char** next);
-GlmNumberResult _glmParseInt(const char* first, const char* last, int32_t* value,
-                             const char** next);
+
+inline constexpr uint64_t kGlmPowersOfTenInt[] = {
+    1u,           10u,           100u,           1000u,           10000u,
+    100000u,      1000000u,      10000000u,      100000000u,      1000000000u,
+    10000000000u, 100000000000u, 1000000000000u, 10000000000000u, 100000000000000u,
+    1000000000000000u, 10000000000000000u, 100000000000000000u, 1000000000000000000u,
+    10000000000000000000u};
+
+// Reads the run of decimal digits at *cursor, moving past it; returns how many there
+// were and sets *value to the number they make (modulo 2^64 beyond 19 digits).
+inline int _glmReadDigits(const char** cursor, uint64_t* value) {
+    const char* p = *cursor;
+    const char* first = p;
+    uint64_t total = 0;
+    unsigned digit;
+    while ((digit = unsigned(static_cast<unsigned char>(*p)) - '0') <= 9) {
+        total = total * 10 + digit;
+        ++p;
+    }
+    *cursor = p;
+    *value = total;
+    return int(p - first);
+}
+
+// A face index as "%d" reads it into a 32-bit int, at *cursor (white space is skipped by
+// the caller); moves *cursor past it. Leading zeros are allowed. The scan stops at the
+// first byte that is not a digit, so it needs no bound inside a block.
+inline GlmNumberResult _glmParseIndex(const char** cursor, int32_t* value) {
+    const char* p = *cursor;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    if (unsigned(static_cast<unsigned char>(*p)) - '0' > 9) return GLM_NUMBER_NONE;
+    while (*p == '0') ++p;
+    uint64_t magnitude = 0;
+    int digits = _glmReadDigits(&p, &magnitude);
+    *cursor = p;
+    const uint64_t limit = negative ? uint64_t(1) << 31 : (uint64_t(1) << 31) - 1;
+    if (digits > 10 || magnitude > limit) return GLM_NUMBER_OVERFLOW;
+    *value = negative ? int32_t(-int64_t(magnitude)) : int32_t(magnitude);
+    return GLM_NUMBER_OK;
+}
+
+// Powers of ten that double holds exactly.
+inline constexpr double kGlmPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+inline unsigned _glmDigitAt(const char* p) {
+    return unsigned(static_cast<unsigned char>(*p)) - '0';
+}
+
+// The common decimal number, [sign] digits [. digits] [e [sign] digits], with at most 19
+// significant digits and a power of ten that double holds exactly: one exact double
+// operation, correctly rounded, then rounded to float. That second rounding is exact
+// except where the double lies on the midpoint between two floats, which is left to the
+// general path, as are numbers outside float's normal range. False when not handled.
+inline bool _glmParseCommonFloat(const char* p, float* value, const char** next) {
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    uint64_t mantissa = 0;
+    int digits = _glmReadDigits(&p, &mantissa), exponent = 0;
+    if (*p == '.') {
+        ++p;
+        uint64_t fraction = 0;
+        int places = _glmReadDigits(&p, &fraction);
+        if (places > 0) {
+            if (digits + places > 19) return false;
+            mantissa = mantissa * kGlmPowersOfTenInt[places] + fraction;
+            digits += places;
+            exponent = -places;
+        }
+    }
+    if (digits == 0 || digits > 19 || *p == 'x' || *p == 'X') return false;
+    if (*p == 'e' || *p == 'E') {
+        const char* q = p + 1;
+        const bool down = *q == '-';
+        if (*q == '-' || *q == '+') ++q;
+        if (_glmDigitAt(q) <= 9) {
+            int power = 0;
+            for (; _glmDigitAt(q) <= 9; ++q) {
+                if (power > 1000) return false;
+                power = power * 10 + int(_glmDigitAt(q));
+            }
+            exponent += down ? -power : power;
+            p = q;
+        }
+    }
+    if (mantissa > (uint64_t(1) << 53) || exponent < -22 || exponent > 22) return false;
+    double result = exponent < 0 ? double(mantissa) / kGlmPowersOfTen[-exponent]
+                                 : double(mantissa) * kGlmPowersOfTen[exponent];
+    if (result != 0.0 && (result < double(FLT_MIN) || result > double(FLT_MAX))) return false;
+    uint64_t bits;
+    std::memcpy(&bits, &result, sizeof bits);
+    if ((bits & 0x1FFFFFFFu) == 0x10000000u) return false;
+    *value = static_cast<float>(negative ? -result : result);
+    *next = p;
+    return true;
+}
+
+inline GlmNumberResult _glmReadFloat(GlmText* text, float* value) {
+    if (!_glmSkipSpace(text)) return GLM_NUMBER_NONE;
+    const char* next = text->p;
+    GlmNumberResult result = _glmParseCommonFloat(text->p, value, &next)
+                                 ? GLM_NUMBER_OK
+                                 : _glmParseFloat(text->p, text->end, value, &next);
+    text->p = next;
+    return result;
+}
+
+// The corners on the rest of a face line that starts at p, just after the first corner's
+// word, when every one is plain: fields of digits with an optional leading minus, joined
+// by `slashes` single slashes, corners apart by blanks. Then the exact parse would take
+// the same corners; sets *lineEnd to the line feed. False when the line holds anything
+// else (a continuation included); nothing is set then.
+bool _glmCountPlainCorners(const char* p, int slashes, int* corners, const char** lineEnd);
 
 // Sets `failure` (the first failure wins) from a printf-style message.
 void _glmSetFailure(GlmReadFailure* failure, bool onStdout, const char* format, ...)

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
+#include <cfloat>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -27,18 +28,6 @@ static inline bool isBlank(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// A backslash at p that continues the line: directly before LF or CR LF. The bytes read
-// stay inside the block: a byte other than LF is never the last of it.
-static inline bool isContinuation(const char* p) {
-    return p[0] == '\\' && (p[1] == '\n' || (p[1] == '\r' && p[2] == '\n'));
-}
-
-static inline bool isWordByte(const char* p) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c == '\n' || isBlank(c)) return false;
-    return c != '\\' || !isContinuation(p);
-}
-
 bool _glmTextOpen(GlmText* text, const char* path) {
     *text = GlmText{};
     text->path = path;
@@ -51,7 +40,8 @@ bool _glmTextOpen(GlmText* text, const char* path) {
     }
     text->file = file;
     text->capacity = 2 * kGlmTextBlock + 1;
-    text->buffer = static_cast<char*>(_glmMalloc(text->capacity, "glmReadOBJ()"));
+    text->buffer =
+        static_cast<char*>(_glmCalloc(text->capacity + kGlmTextSlack, 1, "glmReadOBJ()"));
     text->p = text->end = text->buffer;
     text->line = 1;
     return true;
@@ -79,8 +69,9 @@ bool _glmTextRewind(GlmText* text) {
 static void ensureCapacity(GlmText* text, size_t bytes) {
     if (bytes <= text->capacity) return;
     size_t capacity = std::max(bytes, text->capacity * 2);
-    char* grown = static_cast<char*>(std::realloc(text->buffer, capacity));
+    char* grown = static_cast<char*>(std::realloc(text->buffer, capacity + kGlmTextSlack));
     if (!grown) _glmFatal("glmReadOBJ() failed: out of memory (a line of %zu bytes)\n", bytes);
+    std::memset(grown + capacity, 0, kGlmTextSlack);
     text->buffer = grown;
     text->capacity = capacity;
 }
@@ -128,7 +119,7 @@ static bool refill(GlmText* text) {
     }
 }
 
-bool _glmSkipSpace(GlmText* text) {
+bool _glmSkipSpaceAcrossLines(GlmText* text) {
     const char* p = text->p;
     for (;;) {
         if (p == text->end) {
@@ -136,16 +127,22 @@ bool _glmSkipSpace(GlmText* text) {
             if (!refill(text)) return false;
             p = text->p;
         }
-        unsigned char c = static_cast<unsigned char>(*p);
-        if (isBlank(c)) {
+        switch (_glmByteClass(p)) {
+        case GLM_BYTE_BLANK:
             ++p;
-        } else if (c == '\n') {
+            break;
+        case GLM_BYTE_FEED:
             ++p;
             ++text->line;
-        } else if (c == '\\' && isContinuation(p)) {
-            p += p[1] == '\n' ? 2 : 3;
-            ++text->line;
-        } else {
+            break;
+        case GLM_BYTE_BACKSLASH:
+            if (_glmIsContinuation(p)) {
+                p += p[1] == '\n' ? 2 : 3;
+                ++text->line;
+                break;
+            }
+            [[fallthrough]];
+        default:
             text->p = p;
             return true;
         }
@@ -163,7 +160,7 @@ bool _glmSkipBlanks(GlmText* text) {
         unsigned char c = static_cast<unsigned char>(*p);
         if (isBlank(c)) {
             ++p;
-        } else if (c == '\\' && isContinuation(p)) {
+        } else if (c == '\\' && _glmIsContinuation(p)) {
             p += p[1] == '\n' ? 2 : 3;
             ++text->line;
         } else {
@@ -171,16 +168,6 @@ bool _glmSkipBlanks(GlmText* text) {
             return c != '\n';
         }
     }
-}
-
-bool _glmReadWord(GlmText* text, std::string_view* word) {
-    if (!_glmSkipSpace(text)) return false;
-    const char* first = text->p;
-    const char* p = first;
-    while (isWordByte(p)) ++p;
-    text->p = p;
-    *word = std::string_view(first, static_cast<size_t>(p - first));
-    return true;
 }
 
 // The next line feed at or after text->p that is not part of a continuation, crossing
@@ -265,6 +252,7 @@ static inline bool isHexDigit(char c) {
 
 GlmNumberResult _glmParseFloat(const char* first, const char* last, float* value,
                                const char** next) {
+    if (_glmParseCommonFloat(first, value, next)) return GLM_NUMBER_OK;
     const char* p = first;
     bool negative = false;
     if (p < last && (*p == '+' || *p == '-')) {
@@ -301,46 +289,6 @@ GlmNumberResult _glmParseFloat(const char* first, const char* last, float* value
     return GLM_NUMBER_OK;
 }
 
-GlmNumberResult _glmParseInt(const char* first, const char* last, int32_t* value,
-                             const char** next) {
-    const char* p = first;
-    bool negative = false;
-    if (p < last && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
-    if (p == last || *p < '0' || *p > '9') return GLM_NUMBER_NONE;
-    const int64_t limit = negative ? int64_t(1) << 31 : (int64_t(1) << 31) - 1;
-    int64_t magnitude = 0;
-    bool overflow = false;
-    for (; p < last && *p >= '0' && *p <= '9'; ++p) {
-        magnitude = magnitude * 10 + (*p - '0');
-        if (magnitude > limit) {
-            overflow = true;
-            magnitude = limit;
-        }
-    }
-    *next = p;
-    if (overflow) return GLM_NUMBER_OVERFLOW;
-    *value = static_cast<int32_t>(negative ? -magnitude : magnitude);
-    return GLM_NUMBER_OK;
-}
-
-GlmNumberResult _glmReadFloat(GlmText* text, float* value) {
-    if (!_glmSkipSpace(text)) return GLM_NUMBER_NONE;
-    const char* next = text->p;
-    GlmNumberResult result = _glmParseFloat(text->p, text->end, value, &next);
-    text->p = next;
-    return result;
-}
-
-GlmNumberResult _glmReadInt(GlmText* text, int32_t* value) {
-    if (!_glmSkipSpace(text)) return GLM_NUMBER_NONE;
-    const char* next = text->p;
-    GlmNumberResult result = _glmParseInt(text->p, text->end, value, &next);
-    text->p = next;
-    return result;
-}
 
 void _glmSetFailure(GlmReadFailure* failure, bool onStdout, const char* format, ...) {
     if (failure->failed) return;

@@ -1,0 +1,131 @@
+// generate.cpp: writes the reader benchmark's meshes into a directory of the build tree.
+//
+//   bench_read_generate DIR [GRID]
+//
+// A GRID x GRID height field (default 1000: 1,000,000 vertices, 1,996,002 triangles) in
+// three files: grid-vtn-triangles.obj (v, vt, vn and v/vt/vn triangles),
+// grid-vtn-quads.obj (the same with v/vt/vn quads) and grid-v-triangles.obj (positions
+// and vertex-only triangles).
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Buffered output with numbers formatted by to_chars: the files are large.
+struct Output {
+    std::FILE* file;
+    std::string buffer;
+};
+
+void flush(Output* out) {
+    std::fwrite(out->buffer.data(), 1, out->buffer.size(), out->file);
+    out->buffer.clear();
+}
+
+void put(Output* out, const char* text) {
+    out->buffer += text;
+    if (out->buffer.size() > (1 << 20)) flush(out);
+}
+
+void putFloat(Output* out, float value) {
+    char digits[32];
+    auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6);
+    out->buffer += ' ';
+    out->buffer.append(digits, result.ptr);
+}
+
+void putCorner(Output* out, unsigned index, bool all) {
+    char digits[16];
+    auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+    out->buffer += ' ';
+    out->buffer.append(digits, end);
+    if (!all) return;
+    for (int i = 0; i < 2; ++i) {
+        out->buffer += '/';
+        out->buffer.append(digits, end);
+    }
+}
+
+float height(int i, int j, int grid) {
+    double x = double(i) / (grid - 1), y = double(j) / (grid - 1);
+    return float(0.1 * std::sin(12.0 * x) * std::cos(9.0 * y));
+}
+
+void writeVertices(Output* out, int grid, bool all) {
+    for (int j = 0; j < grid; ++j)
+        for (int i = 0; i < grid; ++i) {
+            put(out, "v");
+            putFloat(out, float(i) / float(grid - 1));
+            putFloat(out, float(j) / float(grid - 1));
+            putFloat(out, height(i, j, grid));
+            out->buffer += '\n';
+        }
+    if (!all) return;
+    for (int j = 0; j < grid; ++j)
+        for (int i = 0; i < grid; ++i) {
+            put(out, "vt");
+            putFloat(out, float(i) / float(grid - 1));
+            putFloat(out, float(j) / float(grid - 1));
+            out->buffer += '\n';
+        }
+    for (int j = 0; j < grid; ++j)
+        for (int i = 0; i < grid; ++i) {
+            float h = grid - 1;
+            float dx = (height(std::min(i + 1, grid - 1), j, grid) - height(std::max(i - 1, 0), j, grid)) * h;
+            float dy = (height(i, std::min(j + 1, grid - 1), grid) - height(i, std::max(j - 1, 0), grid)) * h;
+            float length = std::sqrt(dx * dx + dy * dy + 1.0f);
+            put(out, "vn");
+            putFloat(out, -dx / length);
+            putFloat(out, -dy / length);
+            putFloat(out, 1.0f / length);
+            out->buffer += '\n';
+        }
+}
+
+void writeFaces(Output* out, int grid, bool all, bool quads) {
+    for (int j = 0; j + 1 < grid; ++j)
+        for (int i = 0; i + 1 < grid; ++i) {
+            unsigned a = unsigned(j * grid + i + 1), b = a + 1, c = b + unsigned(grid),
+                     d = a + unsigned(grid);
+            unsigned faces[2][4] = {{a, b, c, d}, {a, c, d, 0}};
+            for (int f = 0; f < (quads ? 1 : 2); ++f) {
+                put(out, "f");
+                for (int k = 0; k < (quads ? 4 : 3); ++k) putCorner(out, faces[quads ? 0 : f][k], all);
+                out->buffer += '\n';
+            }
+        }
+}
+
+bool writeFile(const std::string& path, int grid, bool all, bool quads) {
+    Output out{std::fopen(path.c_str(), "w"), {}};
+    if (!out.file) {
+        std::perror(path.c_str());
+        return false;
+    }
+    put(&out, "# generated height field for the reader benchmark\n");
+    writeVertices(&out, grid, all);
+    writeFaces(&out, grid, all, quads);
+    flush(&out);
+    return std::fclose(out.file) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s DIR [GRID]\n", argv[0]);
+        return 2;
+    }
+    std::string dir = argv[1];
+    int grid = argc > 2 ? std::atoi(argv[2]) : 1000;
+    if (grid < 2) grid = 2;
+    bool ok = writeFile(dir + "/grid-vtn-triangles.obj", grid, true, false) &&
+              writeFile(dir + "/grid-vtn-quads.obj", grid, true, true) &&
+              writeFile(dir + "/grid-v-triangles.obj", grid, false, false);
+    return ok ? 0 : 1;
+}
