@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,24 +21,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Source {
-    std::string path;
-    std::string name;  // for the test's name
-};
-
-void PrintTo(const Source& source, std::ostream* out) { *out << source.name; }
-
-std::vector<Source> sources() {
-    std::vector<Source> found;
-    auto add = [&](const fs::path& file, const fs::path& base) {
-        found.push_back({file.string(), fs::relative(file, base).string()});
-    };
-    const fs::path models = VARNEL_MODELS;
-    if (fs::is_directory(models)) {
-        for (const auto& entry : fs::directory_iterator(models))
+std::vector<std::string> committedModels() {
+    std::vector<std::string> files;
+    if (fs::is_directory(VARNEL_MODELS)) {
+        for (const auto& entry : fs::directory_iterator(VARNEL_MODELS))
             if (entry.is_regular_file() && entry.path().extension() == ".obj")
-                add(entry.path(), models.parent_path());
+                files.push_back(entry.path().string());
     }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// OBJ inputs: everything under the loaders' folders but their libraries and notes.
+std::vector<std::string> corpusFiles() {
+    std::vector<std::string> files;
     for (const char* folder : {"tinyobjloader", "assimp"}) {
         const fs::path root = fs::path(VARNEL_CORPUS) / folder;
         if (!fs::is_directory(root)) continue;
@@ -47,19 +42,11 @@ std::vector<Source> sources() {
             std::string extension = entry.path().extension().string();
             if (entry.is_regular_file() && extension != ".mtl" && extension != ".txt" &&
                 extension != ".md")
-                add(entry.path(), VARNEL_CORPUS);
+                files.push_back(entry.path().string());
         }
     }
-    std::sort(found.begin(), found.end(),
-              [](const Source& a, const Source& b) { return a.name < b.name; });
-    return found;
-}
-
-std::string testName(const ::testing::TestParamInfo<Source>& info) {
-    std::string name = info.param.name;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name + "_" + std::to_string(info.index);
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 // What a number written with "%f" reads back as.
@@ -173,13 +160,6 @@ void expectSameMaterials(const GlmModel* first, const GlmModel* second) {
     }
 }
 
-class RoundTrip : public ::testing::TestWithParam<Source> {
-   protected:
-    void SetUp() override { dir = fixture::makeTempDir(); }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
-};
-
 GlmModel* parse(const std::string& path, glm_detail::GlmReadFailure* failure) {
     ::testing::internal::CaptureStdout();  // the reader's warnings about the input
     GlmModel* model = glm_detail::_glmParseOBJ(path.c_str(), failure);
@@ -187,21 +167,23 @@ GlmModel* parse(const std::string& path, glm_detail::GlmReadFailure* failure) {
     return model;
 }
 
-TEST_P(RoundTrip, ReadsBackWhatWasWritten) {
-    glm_detail::GlmReadFailure failure{};
-    GlmModel* first = parse(GetParam().path, &failure);
-    if (!first) GTEST_SKIP() << "does not load: " << failure.message;
-
-    const std::string written = (dir / "written.obj").string();
-    uint32_t mode = modeFor(first);
+// Writes the model with `mode` and reads the file back; null (a failure recorded) when
+// the written file does not read.
+GlmModel* writeAndReadBack(GlmModel* model, const std::string& written, uint32_t mode) {
     ::testing::internal::CaptureStdout();
-    glmWriteOBJ(first, written.c_str(), mode);
+    glmWriteOBJ(model, written.c_str(), mode);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "no warnings for what exists";
+    glm_detail::GlmReadFailure failure{};
+    GlmModel* back = parse(written, &failure);
+    EXPECT_NE(back, nullptr) << failure.message;
+    return back;
+}
 
-    glm_detail::GlmReadFailure again{};
-    GlmModel* second = parse(written, &again);
-    ASSERT_NE(second, nullptr) << again.message;
-
+// Everything the model has: vertices, smooth normals, texture coordinates, materials.
+void expectFullRoundTrip(GlmModel* first, const std::string& written) {
+    uint32_t mode = modeFor(first);
+    GlmModel* second = writeAndReadBack(first, written, mode);
+    if (!second) return;
     EXPECT_EQ(second->vertexcount, first->vertexcount);
     EXPECT_EQ(second->trianglecount, first->trianglecount);
     EXPECT_EQ(second->normalcount, (mode & GLM_MODE_SMOOTH) ? first->normalcount : 0);
@@ -220,44 +202,60 @@ TEST_P(RoundTrip, ReadsBackWhatWasWritten) {
     } else {
         EXPECT_EQ(second->materials, nullptr);
     }
-
     glmFreeModel(second);
-    glmFreeModel(first);
 }
 
-TEST_P(RoundTrip, ReadsBackFacetNormalsAsNormals) {
-    glm_detail::GlmReadFailure failure{};
-    GlmModel* first = parse(GetParam().path, &failure);
-    if (!first) GTEST_SKIP() << "does not load: " << failure.message;
+// Facet normals written as the normals, each face naming its triangle's.
+void expectFlatRoundTrip(GlmModel* first, const std::string& written) {
     glmComputeFacetNormals(first);
     uint32_t mode = GLM_MODE_FLAT | (modeFor(first) & GLM_MODE_TEXTURE);
-
-    const std::string written = (dir / "flat.obj").string();
-    ::testing::internal::CaptureStdout();
-    glmWriteOBJ(first, written.c_str(), mode);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-
-    glm_detail::GlmReadFailure again{};
-    GlmModel* second = parse(written, &again);
-    ASSERT_NE(second, nullptr) << again.message;
-    ASSERT_EQ(second->normalcount, first->facetnormcount);
-    ASSERT_EQ(second->trianglecount, first->trianglecount);
-    if (second->normals)
+    GlmModel* second = writeAndReadBack(first, written, mode);
+    if (!second) return;
+    EXPECT_EQ(second->normalcount, first->facetnormcount);
+    if (second->normals && second->normalcount == first->facetnormcount)
         expectArrayThroughText(second->normals, first->facetnorms, first->facetnormcount, 3,
                                "facet normal");
-    expectSameGroupsAndTriangles(first, second, mode);
+    if (second->trianglecount == first->trianglecount)
+        expectSameGroupsAndTriangles(first, second, mode);
     glmFreeModel(second);
-    glmFreeModel(first);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, RoundTrip, ::testing::ValuesIn(sources()), testName);
+// False when the file does not load in the first place.
+bool roundTrips(const std::string& path, const fs::path& dir) {
+    glm_detail::GlmReadFailure failure{};
+    GlmModel* first = parse(path, &failure);
+    if (!first) return false;
+    expectFullRoundTrip(first, (dir / "written.obj").string());
+    expectFlatRoundTrip(first, (dir / "flat.obj").string());
+    glmFreeModel(first);
+    return true;
+}
 
-TEST(RoundTripSources, ModelsAndCorpusAreThere) {
-    std::vector<Source> found = sources();
-    EXPECT_TRUE(std::any_of(found.begin(), found.end(),
-                            [](const Source& s) { return s.name.rfind("models/", 0) == 0; }))
-        << "no models under " << VARNEL_MODELS;
-    EXPECT_GT(found.size(), 50u) << "no corpus under " << VARNEL_CORPUS;
+class RoundTrip : public ::testing::Test {
+   protected:
+    void SetUp() override { dir = fixture::makeTempDir(); }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(RoundTrip, EveryCommittedModel) {
+    std::vector<std::string> files = committedModels();
+    EXPECT_FALSE(files.empty()) << "no models under " << VARNEL_MODELS;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        EXPECT_TRUE(roundTrips(file, dir)) << "a committed model must load";
+    }
+}
+
+TEST_F(RoundTrip, EveryCorpusFileThatLoads) {
+    std::vector<std::string> files = corpusFiles();
+    ASSERT_GT(files.size(), 50u) << "no corpus under " << VARNEL_CORPUS;
+    size_t loaded = 0;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        loaded += roundTrips(file, dir);
+    }
+    EXPECT_GT(loaded, 0u);
 }
 
 }  // namespace
