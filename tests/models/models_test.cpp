@@ -143,6 +143,26 @@ TEST_P(SceneModel, IsCentredWithLargestExtentTwo) {
     glmFreeModel(model);
 }
 
+// A triangle without area has no facet normal to give, which the normal generation and
+// any lit drawing of the model would trip over.
+TEST_P(SceneModel, HasNoTriangleWithoutArea) {
+    GlmModel* model = glmReadOBJ(modelPath(GetParam()).c_str());
+    uint32_t flat = 0;
+    for (uint32_t t = 0; t < model->trianglecount; ++t) {
+        const uint32_t* corner = model->triangles[t].vertexidx;
+        const float* a = &model->vertices[3 * corner[0]];
+        const float* b = &model->vertices[3 * corner[1]];
+        const float* c = &model->vertices[3 * corner[2]];
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                             u[0] * v[1] - u[1] * v[0]};
+        if (n[0] * n[0] + n[1] * n[1] + n[2] * n[2] < 1e-18) ++flat;
+    }
+    EXPECT_EQ(flat, 0u);
+    glmFreeModel(model);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scene, SceneModel, testing::ValuesIn(kSceneModels),
                          [](const testing::TestParamInfo<const char*>& param) {
                              return std::string(param.param);

@@ -107,7 +107,7 @@ def _propeller():
         for k in range(9):
             f = k / 8
             r = 0.04 + 0.30 * f
-            chord = 0.05 * (1.0 - 0.5 * f) * math.sin(math.pi * (0.15 + 0.85 * f)) ** 0.3
+            chord = 0.05 * (1.0 - 0.5 * f) * math.sin(math.pi * (0.15 + 0.8 * f)) ** 0.3
             twist = math.radians(55 - 35 * f)
             ring = []
             for x, t in foil:
