@@ -14,7 +14,9 @@ static const float kBevelStep = 0.0666667f;  // 1/15 per strip, toward the middl
 // A line vertex at the centre of pixel (x, y). A line exactly on the border between two
 // pixel rows or columns may land on either; the rasteriser of the software renderer puts
 // it below and left, which would push the trough's outer strips out of the window.
-static void gluiPixel(int x, int y) { glVertex2f(x + 0.5f, y + 0.5f); }
+static void gluiPixel(int x, int y) {
+    glVertex2f(x + 0.5f, y + 0.5f);
+}
 
 void _gluiBevelBox(int raised, int hover, int x, int y, int w, int h) {
     float hl = hover ? kHoverAmount : 0.0f;

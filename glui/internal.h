@@ -14,14 +14,14 @@
 namespace glui_detail {
 
 // Module state: one set for the whole program.
-extern GluiSlider* _gluiSliders;  // every slider created, newest first, through `next`
-extern GluiSlider* _gluiDragged;  // the slider whose thumb is being dragged, or null
-extern int _gluiLastX;            // pointer x at the last press or release; during a
-                                  // horizontal drag the last accepted x
-extern int _gluiLastY;            // the same for the bottom-up y
-extern int _gluiRepeatDir;        // auto-repeat direction: -1, 0 or +1
-extern int _gluiRepeatPress;      // number of the latest press or release; a repeat timer
-                                  // carries the number of the press that armed it
+extern GluiSlider* _gluiSliders;    // every slider created, newest first, through `next`
+extern GluiSlider* _gluiDragged;    // the slider whose thumb is being dragged, or null
+extern int _gluiLastX;              // pointer x at the last press or release; during a
+                                    // horizontal drag the last accepted x
+extern int _gluiLastY;              // the same for the bottom-up y
+extern int _gluiRepeatDir;          // auto-repeat direction: -1, 0 or +1
+extern int _gluiRepeatPress;        // number of the latest press or release; a repeat timer
+                                    // carries the number of the press that armed it
 extern GluiSlider* _gluiRepeating;  // the slider of the latest press in a trough, or null
 
 // The delays of the auto-repeat, in milliseconds.

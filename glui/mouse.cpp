@@ -45,7 +45,9 @@ void _gluiDragThumb(GluiSlider* slider, int a, int* last) {
     _gluiKeepValue(slider);
 }
 
-void _gluiFlipY(const GluiSlider* slider, int* py) { *py = _gluiSubwindowHeight(slider) - *py; }
+void _gluiFlipY(const GluiSlider* slider, int* py) {
+    *py = _gluiSubwindowHeight(slider) - *py;
+}
 
 static void gluiReport(GluiSlider* slider) {
     if (slider->callback) slider->callback(_gluiSliderValue(slider));

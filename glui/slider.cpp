@@ -19,7 +19,9 @@ int _gluiRepeatDir = 0;
 int _gluiRepeatPress = 0;
 GluiSlider* _gluiRepeating = nullptr;
 
-int _gluiHasTravel(const GluiSlider* slider) { return slider->length > 49; }
+int _gluiHasTravel(const GluiSlider* slider) {
+    return slider->length > 49;
+}
 
 float _gluiSliderValue(const GluiSlider* slider) {
     // Without travel the division below has no finite result: the kept value stands in.
@@ -53,8 +55,7 @@ GluiPlacement _gluiPlace(const GluiSlider* slider, int width, int height, int pa
     place.left = slider->x >= 0 ? slider->x : slider->x + width - slider->width + 1;
     place.top = slider->y >= 0 ? slider->y : slider->y + height - slider->height + 1;
     place.width = slider->width >= 0 ? slider->width : parentWidth + slider->width - slider->x;
-    place.height =
-        slider->height >= 0 ? slider->height : parentHeight + slider->height - slider->y;
+    place.height = slider->height >= 0 ? slider->height : parentHeight + slider->height - slider->y;
     // A parent too small for the request still gets a window of one pixel: asking the
     // window system for an empty one is an error that ends the program.
     if (place.width < 1) place.width = 1;
@@ -129,8 +130,8 @@ static int gluiCreateSlider(int vertical, int parent, int x, int y, int width, i
 
 // Places one slider for a parent of width x height; the parent is current on entry.
 static void gluiPlaceSlider(GluiSlider* slider, int width, int height) {
-    GluiPlacement place = _gluiPlace(slider, width, height, glutGet(GLUT_WINDOW_WIDTH),
-                                     glutGet(GLUT_WINDOW_HEIGHT));
+    GluiPlacement place =
+        _gluiPlace(slider, width, height, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
     glutSetWindow(slider->window);
     glutPositionWindow(place.left, place.top);
     glutReshapeWindow(place.width, place.height);

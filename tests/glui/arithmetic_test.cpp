@@ -172,9 +172,9 @@ TEST(SliderPlace, NegativeRequestsCountFromTheParentsFarEdges) {
         GluiPlacement expected;
     };
     const Case cases[] = {
-        {1, 0, -1, 20, 800, 600, {1, 0, 798, 20}},     // the demo's top slider
-        {1, 20, -1, 20, 800, 600, {1, 20, 798, 20}},   // its second one
-        {0, 40, 20, -1, 800, 600, {0, 40, 20, 559}},   // its vertical one
+        {1, 0, -1, 20, 800, 600, {1, 0, 798, 20}},    // the demo's top slider
+        {1, 20, -1, 20, 800, 600, {1, 20, 798, 20}},  // its second one
+        {0, 40, 20, -1, 800, 600, {0, 40, 20, 559}},  // its vertical one
         {1, 0, -1, 20, 620, 640, {1, 0, 618, 20}},
         {-1, 0, 100, 20, 620, 640, {520, 0, 100, 20}},  // flush with the right edge
         {-5, 0, 100, 20, 620, 640, {516, 0, 100, 20}},
@@ -186,16 +186,16 @@ TEST(SliderPlace, NegativeRequestsCountFromTheParentsFarEdges) {
         {0, 40, 20, -1, 620, 30, {0, 40, 20, 1}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "request " << c.x << ", " << c.y << ", " << c.width
-                                        << " x " << c.height << " in " << c.parentWidth
-                                        << " x " << c.parentHeight);
+        SCOPED_TRACE(testing::Message()
+                     << "request " << c.x << ", " << c.y << ", " << c.width << " x " << c.height
+                     << " in " << c.parentWidth << " x " << c.parentHeight);
         GluiSlider slider{};
         slider.x = c.x;
         slider.y = c.y;
         slider.width = c.width;
         slider.height = c.height;
-        GluiPlacement place = _gluiPlace(&slider, c.parentWidth, c.parentHeight, c.parentWidth,
-                                         c.parentHeight);
+        GluiPlacement place =
+            _gluiPlace(&slider, c.parentWidth, c.parentHeight, c.parentWidth, c.parentHeight);
         EXPECT_EQ(place.left, c.expected.left);
         EXPECT_EQ(place.top, c.expected.top);
         EXPECT_EQ(place.width, c.expected.width);

@@ -25,9 +25,15 @@ static void report(const char* slider, float value) {
                 millisecondsSinceStart());
 }
 
-static void topChanged(float value) { report("top", value); }
-static void secondChanged(float value) { report("second", value); }
-static void sideChanged(float value) { report("side", value); }
+static void topChanged(float value) {
+    report("top", value);
+}
+static void secondChanged(float value) {
+    report("second", value);
+}
+static void sideChanged(float value) {
+    report("side", value);
+}
 
 static void display() {
     glClearColor(1, 1, 1, 1);
@@ -50,10 +56,12 @@ int main(int argc, char** argv) {
     glutDisplayFunc(display);
     glutReshapeFunc(reshape);
     std::printf("window main %d\n", mainWindow);
-    std::printf("window top %d\n", gluiHorizontalSlider(mainWindow, 1, 0, -1, 20, 0.5f, topChanged));
+    std::printf("window top %d\n",
+                gluiHorizontalSlider(mainWindow, 1, 0, -1, 20, 0.5f, topChanged));
     std::printf("window second %d\n",
                 gluiHorizontalSlider(mainWindow, 1, 20, -1, 20, 0.5f, secondChanged));
-    std::printf("window side %d\n", gluiVerticalSlider(mainWindow, 0, 40, 20, -1, 0.5f, sideChanged));
+    std::printf("window side %d\n",
+                gluiVerticalSlider(mainWindow, 0, 40, 20, -1, 0.5f, sideChanged));
     glutMainLoop();
     return 0;
 }

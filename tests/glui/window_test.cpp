@@ -27,7 +27,9 @@ struct HandlerCall {
 };
 
 std::vector<HandlerCall> calls;
-void recordCall(float value) { calls.push_back({value, glutGetWindow()}); }
+void recordCall(float value) {
+    calls.push_back({value, glutGetWindow()});
+}
 
 int parentWidth = 0, parentHeight = 0;  // as the parent's last reshape reported
 bool forwardReshape = false;
@@ -104,7 +106,7 @@ testing::AssertionResult near(const Rgb& shown, const Rgb& expected) {
 }
 
 class SliderWindow : public testing::Test {
-protected:
+   protected:
     static void SetUpTestSuite() {
         static bool initialised = false;
         if (initialised) return;
@@ -145,8 +147,9 @@ protected:
 
     // A slider laid out in the parent and drawn, with its subwindow current.
     GluiSlider* laidOut(int vertical, int x, int y, int width, int height, float value) {
-        int window = vertical ? gluiVerticalSlider(parent, x, y, width, height, value, recordCall)
-                              : gluiHorizontalSlider(parent, x, y, width, height, value, recordCall);
+        int window = vertical
+                         ? gluiVerticalSlider(parent, x, y, width, height, value, recordCall)
+                         : gluiHorizontalSlider(parent, x, y, width, height, value, recordCall);
         gluiReshape(620, 640);
         GluiSlider* slider = _gluiSliders;
         EXPECT_EQ(slider->window, window);
@@ -200,14 +203,14 @@ TEST_F(SliderWindow, CreationMeasuresTheSliderAndLeavesTheRightWindowCurrent) {
         {1, 0, 10, 20, 300, -1.0f, 300, 23, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.vertical ? "vertical " : "horizontal ") << c.x
-                                        << ", " << c.y << ", " << c.width << " x " << c.height);
+        SCOPED_TRACE(testing::Message() << (c.vertical ? "vertical " : "horizontal ") << c.x << ", "
+                                        << c.y << ", " << c.width << " x " << c.height);
         GluiSlider* older = _gluiSliders;
         glutSetWindow(parent);
-        int window = c.vertical
-                         ? gluiVerticalSlider(parent, c.x, c.y, c.width, c.height, c.value, recordCall)
-                         : gluiHorizontalSlider(parent, c.x, c.y, c.width, c.height, c.value,
-                                                recordCall);
+        int window =
+            c.vertical
+                ? gluiVerticalSlider(parent, c.x, c.y, c.width, c.height, c.value, recordCall)
+                : gluiHorizontalSlider(parent, c.x, c.y, c.width, c.height, c.value, recordCall);
         GluiSlider* slider = _gluiSliders;
         ASSERT_NE(slider, older);
         EXPECT_EQ(slider->next, older);
@@ -275,8 +278,8 @@ TEST_F(SliderWindow, ReshapePlacesEverySliderFromItsRequestAndKeepsItsValue) {
         int length, thumb;
     };
     const Expected expected[] = {
-        {top, {1, 0, 798, 20}, 798, 397},       // 749 x 0.5 + 23
-        {side, {0, 40, 20, 559}, 559, 278},     // 510 x 0.5 + 23
+        {top, {1, 0, 798, 20}, 798, 397},        // 749 x 0.5 + 23
+        {side, {0, 40, 20, 559}, 559, 278},      // 510 x 0.5 + 23
         {corner, {700, 100, 100, 20}, 100, 35},  // 51 x 0.25 + 23
     };
     for (const Expected& e : expected) {
@@ -372,7 +375,9 @@ struct DrawCase {
     int x, y, width, height;  // requested; 300 along the axis, 20 across once laid out
 };
 
-void PrintTo(const DrawCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const DrawCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SliderDrawing : public SliderWindow, public testing::WithParamInterface<DrawCase> {};
 
@@ -412,22 +417,25 @@ TEST_P(SliderDrawing, ThumbIsRaisedWithGripLinesAndBrightensWhenHovered) {
         const Rgb* nearEnd = c.vertical ? lowerRight : kLightRamp;
         const Rgb* farEnd = c.vertical ? kLightRamp : lowerRight;
         expectAlongAxis(slider, 10,
-                        {77, {kSunkenFace, kSunkenFace, kSunkenFace, nearEnd[0], nearEnd[1],
-                              nearEnd[2], face, face}});
+                        {77,
+                         {kSunkenFace, kSunkenFace, kSunkenFace, nearEnd[0], nearEnd[1], nearEnd[2],
+                          face, face}});
         expectAlongAxis(slider, 10,
                         {118, {face, face, farEnd[2], farEnd[1], farEnd[0], kSunkenFace}});
         // The grooves: a dark line toward the upper left of each light one.
         std::vector<Rgb> grooves =
-            c.vertical ? std::vector<Rgb>{face, light, dark, face, light, dark, face, light, dark, face}
-                       : std::vector<Rgb>{face, dark, light, face, dark, light, face, dark, light, face};
+            c.vertical
+                ? std::vector<Rgb>{face, light, dark, face, light, dark, face, light, dark, face}
+                : std::vector<Rgb>{face, dark, light, face, dark, light, face, dark, light, face};
         expectAlongAxis(slider, 10, {96, grooves});
         // Across the thumb at a groove line: the bevel from 3 in, the line from 5 to 14.
         const int line = c.vertical ? 98 : 97;  // a dark line either way
         const Rgb* bottomOrLeft = c.vertical ? kLightRamp : lowerRight;
         const Rgb* topOrRight = c.vertical ? lowerRight : kLightRamp;
         expectAcrossAxis(slider, line,
-                         {3, {bottomOrLeft[0], bottomOrLeft[1], dark, dark, dark, dark, dark, dark,
-                              dark, dark, dark, dark, topOrRight[1], topOrRight[0]}});
+                         {3,
+                          {bottomOrLeft[0], bottomOrLeft[1], dark, dark, dark, dark, dark, dark,
+                           dark, dark, dark, dark, topOrRight[1], topOrRight[0]}});
         // The trough around the thumb never brightens.
         expectAcrossAxis(slider, 90, {0, {c.vertical ? kDarkRamp[0] : kLightRamp[0]}});
     }
@@ -481,7 +489,7 @@ const Request kVertical300 = {1, 0, 0, 20, 300};
 const Request kVerticalFromBottom = {1, 0, 40, 20, -1};
 
 class SliderMouse : public SliderWindow {
-protected:
+   protected:
     GluiSlider* make(const Request& r, int thumb) {
         GluiSlider* slider = laidOut(r.vertical, r.x, r.y, r.width, r.height, 0.5f);
         setThumb(slider, thumb);
@@ -490,9 +498,7 @@ protected:
     }
     // Pointer position for axis coordinate a, in GLUT's top-down subwindow coordinates.
     int px(const GluiSlider* slider, int a) { return slider->vertical ? 10 : a; }
-    int py(const GluiSlider* slider, int a) {
-        return slider->vertical ? slider->length - a : 10;
-    }
+    int py(const GluiSlider* slider, int a) { return slider->vertical ? slider->length - a : 10; }
     void pressAt(GluiSlider* slider, int a, int button = GLUT_LEFT_BUTTON) {
         press(slider, px(slider, a), py(slider, a), button);
     }
@@ -533,10 +539,10 @@ TEST_F(SliderMouse, PressBesideTheThumbPagesAndOnItGrabs) {
         {"vertical 20 below pages down", kVertical300, 100, 80, GLUT_LEFT_BUTTON, 88, -1},
         {"vertical 19 above grabs", kVertical300, 100, 119, GLUT_LEFT_BUTTON, 100, 0},
         {"vertical 20 above pages up", kVertical300, 100, 120, GLUT_LEFT_BUTTON, 112, +1},
-        {"height from the bottom edge, up", kVerticalFromBottom, 300, 320, GLUT_LEFT_BUTTON,
-         323, +1},
-        {"height from the bottom edge, down", kVerticalFromBottom, 300, 280, GLUT_LEFT_BUTTON,
-         276, -1},
+        {"height from the bottom edge, up", kVerticalFromBottom, 300, 320, GLUT_LEFT_BUTTON, 323,
+         +1},
+        {"height from the bottom edge, down", kVerticalFromBottom, 300, 280, GLUT_LEFT_BUTTON, 276,
+         -1},
         {"at the end of the travel", kHorizontal300, 274, 295, GLUT_LEFT_BUTTON, 274, +1},
     };
     for (const Case& c : cases) {
@@ -588,7 +594,11 @@ TEST_F(SliderMouse, DragFollowsThePointerInsideTheBandWithTheParentCurrent) {
     };
     const Case cases[] = {
         {"ten to the right", kHorizontal300, 150, 150, {{160, 160}}},
-        {"out of the band and back", kHorizontal300, 150, 150, {{160, 160}, {294, 160}, {170, 170}}},
+        {"out of the band and back",
+         kHorizontal300,
+         150,
+         150,
+         {{160, 160}, {294, 160}, {170, 170}}},
         {"held at the far clamp", kHorizontal300, 260, 265, {{280, 274}, {270, 264}}},
         {"held at the near clamp", kHorizontal300, 40, 40, {{10, 23}, {4, 23}, {3, 23}, {20, 39}}},
         {"vertical ten up", kVertical300, 150, 150, {{160, 160}}},
@@ -615,7 +625,8 @@ TEST_F(SliderMouse, DragFollowsThePointerInsideTheBandWithTheParentCurrent) {
 
 TEST_F(SliderMouse, PassiveMotionHoversOverTheGrabZoneOnly) {
     GluiSlider* slider = make(kVerticalFromBottom, 300);
-    const std::pair<int, int> moves[] = {{300, 1}, {281, 1}, {280, 0}, {319, 1}, {320, 0}, {500, 0}};
+    const std::pair<int, int> moves[] = {{300, 1}, {281, 1}, {280, 0},
+                                         {319, 1}, {320, 0}, {500, 0}};
     for (auto [a, hover] : moves) {
         SCOPED_TRACE(a);
         hoverAt(slider, a);
