@@ -2,7 +2,8 @@
 // mesh, beside a plain area-weighted accumulation loop (one normal per vertex, no
 // crease angle) and beside the same crease-angle algorithm built on linked lists with
 // one allocation per corner. Prints the median time of each and the ratios.
-//   normals_bench [GRID-SIDE [RUNS]]   (default 1001 vertices a side: 2,000,000 triangles)
+//   normals_bench [GRID-SIDE [RUNS [ANGLE]]]
+// defaults: 1001 vertices a side (2,000,000 triangles), 11 runs, a crease angle of 30.
 
 #include <algorithm>
 #include <chrono>
@@ -159,7 +160,7 @@ void report(const char* name, Timing t, Timing plain) {
 int main(int argc, char** argv) {
     const uint32_t side = argc > 1 ? static_cast<uint32_t>(std::atoi(argv[1])) : 1001;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 11;
-    const float angle = 30;
+    const float angle = argc > 3 ? static_cast<float>(std::atof(argv[3])) : 30.0f;
     GlmModel* model = heightField(side);
     std::printf("mesh: %u vertices, %u triangles; crease angle %g; median of %d runs\n", model->vertexcount,
                 model->trianglecount, angle, runs);
