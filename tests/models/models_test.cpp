@@ -1,6 +1,7 @@
 // The committed scene models load through the library without a word on the console,
 // hold exactly what the generator says it wrote (its manifest, regenerated into the
-// build tree), and have the proportions the scene's placements rely on.
+// build tree), have no triangle without area, and have the proportions the scene's
+// placements rely on.
 
 #include <gtest/gtest.h>
 
