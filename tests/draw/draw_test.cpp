@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,38 @@ TEST(DrawGroups, WithoutGroupsOnlyTheModeWorkHappens) {
         EXPECT_EQ(r.out, warnings(c.warnings));
         EXPECT_EQ(r.calls, c.calls);
     }
+}
+
+void writeFile(const std::string& path, const char* text) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr) << path;
+    std::fputs(text, file);
+    std::fclose(file);
+}
+
+// The reader's layout as drawing sees it: the newest group first, the empty built-in
+// group last, each group with the material it was given, corners in face order.
+TEST(DrawGroups, ReadModelDrawsGroupsNewestFirstWithTheirMaterials) {
+    const std::string dir = testing::TempDir();
+    writeFile(dir + "draw_two_groups.mtl", "newmtl red\nKd 1 0 0\nnewmtl blue\nKd 0 0 1\n");
+    writeFile(dir + "draw_two_groups.obj",
+              "mtllib draw_two_groups.mtl\n"
+              "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n"
+              "vt 0 0\nvt 1 0\n"
+              "vn 0 0 1\nvn 0 1 0\n"
+              "g first\nusemtl red\nf 1/1/1 2/2/1 3/1/1\n"
+              "g second\nusemtl blue\nf 1/2/2 4/1/2 2/2/2\n");
+    testing::internal::CaptureStdout();
+    hand::Owned m(glmReadOBJ((dir + "draw_two_groups.obj").c_str()));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    Recording r = drawRecorded(m.get(), GLM_MODE_COLOR | GLM_MODE_SMOOTH | GLM_MODE_TEXTURE);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.calls, (Calls{kEnableColorMaterial,
+                              "glColor3fv(materials 2 diffuse)", B, N(2), T(2), V(1), N(2), T(1), V(4), N(2), T(2), V(2), E,
+                              "glColor3fv(materials 1 diffuse)", B, N(1), T(1), V(1), N(1), T(2), V(2), N(1), T(1), V(3), E,
+                              "glColor3fv(materials 0 diffuse)", B, E}));
+    std::remove((dir + "draw_two_groups.obj").c_str());
+    std::remove((dir + "draw_two_groups.mtl").c_str());
 }
 
 TEST(CompileList, RecordsOneDrawBetweenNewListAndEndListAndWarnsOnce) {
