@@ -133,6 +133,23 @@ int main() {
     }
     std::printf("\n");
 
+    {
+        // Near duplicates: every other vertex moved by up to a tenth of epsilon per axis.
+        const float near = 1e-3f;
+        std::vector<float> input = duplicatedPositions(1000000, 4);
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> jitter(-0.1f * near, 0.1f * near);
+        size_t count = input.size() / 3 - 1;
+        std::vector<uint32_t> numbers;
+        uint32_t kept = 0;
+        for (size_t i = 1; i <= count; ++i)
+            if (i % 2 == 0)
+                for (int a = 0; a < 3; ++a) input[3 * i + a] += jitter(rng);
+        double ours = timeMergeVectors(input, near, runs, &numbers, &kept);
+        std::printf("%-44s %12zu %12.1f  (epsilon %g, %u kept)\n\n",
+                    "_glmMergeVectors, near duplicates", count, ours, double(near), kept);
+    }
+
     for (size_t distinct : {5000, 10000, 20000}) {
         std::vector<float> input = duplicatedPositions(distinct, 3);
         uint32_t count = uint32_t(2 * distinct);
