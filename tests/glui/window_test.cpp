@@ -5,6 +5,7 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -234,13 +235,16 @@ TEST_F(SliderWindow, CreationMeasuresTheSliderAndLeavesTheRightWindowCurrent) {
 }
 
 TEST_F(SliderWindow, LookupFromAWindowWithoutSliderPrintsItsMessage) {
-    gluiHorizontalSlider(parent, 1, 0, -1, 20, 0.5f, recordCall);
-    glutSetWindow(parent);
-    testing::internal::CaptureStdout();
-    GluiSlider* found = _gluiCurrentSlider();
-    std::fflush(stdout);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "glui: _gluiCurrentSlider() failed!\n");
-    EXPECT_EQ(found, nullptr);
+    for (bool withSliders : {false, true}) {
+        SCOPED_TRACE(withSliders ? "a slider in the list" : "no slider at all");
+        if (withSliders) gluiHorizontalSlider(parent, 1, 0, -1, 20, 0.5f, recordCall);
+        glutSetWindow(parent);
+        testing::internal::CaptureStdout();
+        GluiSlider* found = _gluiCurrentSlider();
+        std::fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "glui: _gluiCurrentSlider() failed!\n");
+        EXPECT_EQ(found, nullptr);
+    }
 }
 
 // Layout ----------------------------------------------------------------------------
@@ -310,12 +314,14 @@ TEST_F(SliderWindow, ValueSurvivesAnySequenceOfReshapes) {
     setThumb(slider, 150);
     const float value = _gluiSliderValue(slider);
 
-    for (int width : {620, 620, 620, 60, 40, 21, 69, 30, 620, 620, 620}) {
+    // A parent narrower than 21 pixels leaves the slider one pixel wide: a window of no
+    // width would be an error of the window system that ends the program.
+    for (int width : {620, 620, 620, 60, 40, 21, 20, 10, 69, 30, 620, 620, 620}) {
         SCOPED_TRACE(testing::Message() << "parent width " << width);
         glutSetWindow(parent);
         glutReshapeWindow(width, 640);
         ASSERT_TRUE(pumpUntil([width] { return parentWidth == width; }));
-        EXPECT_EQ(slider->length, width - 20);
+        EXPECT_EQ(slider->length, std::max(1, width - 20));
         float now = _gluiSliderValue(slider);
         EXPECT_FALSE(std::isnan(now));
         EXPECT_GE(now, 0.0f);
