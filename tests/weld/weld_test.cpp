@@ -286,6 +286,24 @@ TEST(MergeVertices, SpatialIndexMatchesQuadraticWelding) {
     }
 }
 
+// Past 2^24 a float no longer holds every whole number: 16777217 would become 16777216.
+// The renumbering is carried in integers, so such models keep their indices exact.
+TEST(MergeVertices, NumbersVerticesPast2To24Exactly) {
+    const uint32_t n = (1u << 24) + 2;
+    auto* model = static_cast<GlmModel*>(std::calloc(1, sizeof(GlmModel)));
+    model->vertexcount = n;
+    model->vertices = static_cast<float*>(std::calloc(3 * (size_t(n) + 1), sizeof(float)));
+    model->trianglecount = 1;
+    model->triangles = static_cast<GlmTriangle*>(std::calloc(1, sizeof(GlmTriangle)));
+    model->triangles[0].vertexidx[0] = n - 1;
+    model->triangles[0].vertexidx[1] = n;
+    model->triangles[0].vertexidx[2] = n - 3;
+    glmMergeVertices(model, 0.0f);  // nothing merges, so every number stays
+    EXPECT_EQ(model->vertexcount, n);
+    EXPECT_EQ(cornerNumbers(model, 3), (std::vector<uint32_t>{n - 1, n, n - 3}));
+    freeModel(model);
+}
+
 TEST(MergeVertices, EmptyModelStaysEmpty) {
     GlmModel* model = makeModel({});
     glmMergeVertices(model, 1.0f);
