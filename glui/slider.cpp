@@ -87,6 +87,12 @@ int _gluiSubwindowWidth(const GluiSlider* slider) {
     return width;
 }
 
+// `value` brought into [0, 1]; a value that is no number counts as 0.
+static float gluiUnitValue(float value) {
+    if (!(value > 0.0f)) return 0.0f;
+    return value < 1.0f ? value : 1.0f;
+}
+
 // Creation shared by both orientations.
 static int gluiCreateSlider(int vertical, int parent, int x, int y, int width, int height,
                             float value, GluiHandler handler) {
@@ -124,7 +130,7 @@ static int gluiCreateSlider(int vertical, int parent, int x, int y, int width, i
     _gluiClampThumb(slider);
     // The kept value is the one asked for, brought into [0, 1]: reading it back from the
     // truncated thumb would already have lost a little of it.
-    slider->value = std::isnan(value) ? 0.0f : value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
+    slider->value = gluiUnitValue(value);
     return slider->window;
 }
 
@@ -147,9 +153,10 @@ static void gluiPlaceSlider(GluiSlider* slider, int width, int height) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     // Nothing else redraws a slider at its new size: no reshape callback is registered for
-    // the subwindow, and the pointer may never pass over it.
-    glutPostRedisplay();
+    // the subwindow, and the pointer may never pass over it. Two frames, as the first may
+    // still go to a buffer of the old size.
     slider->redraws = 2;
+    glutPostRedisplay();
 }
 
 }  // namespace glui_detail
