@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -255,9 +256,9 @@ TEST(DrawDeathTest, PreconditionsNameTheFailedExpression) {
     hand::Owned m = oneTriangle(0);
     std::free(m->vertices);
     m->vertices = nullptr;
-    EXPECT_DEATH(glmDraw(nullptr, GLM_MODE_NONE), "^draw\\.cpp:[0-9]+: failed assertion `model'\n$");
-    EXPECT_DEATH(glmDraw(m.get(), GLM_MODE_NONE), "^draw\\.cpp:[0-9]+: failed assertion `model->vertices'\n$");
-    EXPECT_DEATH(glmCompileList(nullptr, GLM_MODE_NONE), "^draw\\.cpp:[0-9]+: failed assertion `model'\n$");
+    EXPECT_EXIT(glmDraw(nullptr, GLM_MODE_NONE), testing::KilledBySignal(SIGABRT), "^draw\\.cpp:[0-9]+: failed assertion `model'\n$");
+    EXPECT_EXIT(glmDraw(m.get(), GLM_MODE_NONE), testing::KilledBySignal(SIGABRT), "^draw\\.cpp:[0-9]+: failed assertion `model->vertices'\n$");
+    EXPECT_EXIT(glmCompileList(nullptr, GLM_MODE_NONE), testing::KilledBySignal(SIGABRT), "^draw\\.cpp:[0-9]+: failed assertion `model'\n$");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <limits>
 #include <vector>
 
@@ -191,13 +192,13 @@ TEST(FitDeathTest, PreconditionsNameTheFailedExpression) {
     float dimensions[3];
     const char* model = "^fit\\.cpp:[0-9]+: failed assertion `model'\n$";
     const char* vertices = "^fit\\.cpp:[0-9]+: failed assertion `model->vertices'\n$";
-    EXPECT_DEATH(glmFitToUnitCube(nullptr), model);
-    EXPECT_DEATH(glmFitToUnitCube(noVertices.get()), vertices);
-    EXPECT_DEATH(glmMeasureDimensions(nullptr, dimensions), model);
-    EXPECT_DEATH(glmMeasureDimensions(noVertices.get(), dimensions), vertices);
-    EXPECT_DEATH(glmMeasureDimensions(m.get(), nullptr), "^fit\\.cpp:[0-9]+: failed assertion `dimensions'\n$");
-    EXPECT_DEATH(glmScaleModel(nullptr, 2), model);
-    EXPECT_DEATH(glmFlipWinding(nullptr), model);
+    EXPECT_EXIT(glmFitToUnitCube(nullptr), testing::KilledBySignal(SIGABRT), model);
+    EXPECT_EXIT(glmFitToUnitCube(noVertices.get()), testing::KilledBySignal(SIGABRT), vertices);
+    EXPECT_EXIT(glmMeasureDimensions(nullptr, dimensions), testing::KilledBySignal(SIGABRT), model);
+    EXPECT_EXIT(glmMeasureDimensions(noVertices.get(), dimensions), testing::KilledBySignal(SIGABRT), vertices);
+    EXPECT_EXIT(glmMeasureDimensions(m.get(), nullptr), testing::KilledBySignal(SIGABRT), "^fit\\.cpp:[0-9]+: failed assertion `dimensions'\n$");
+    EXPECT_EXIT(glmScaleModel(nullptr, 2), testing::KilledBySignal(SIGABRT), model);
+    EXPECT_EXIT(glmFlipWinding(nullptr), testing::KilledBySignal(SIGABRT), model);
 }
 
 }  // namespace

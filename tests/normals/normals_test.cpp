@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <random>
 #include <vector>
 
@@ -341,16 +342,16 @@ TEST(NormalsDeathTest, PreconditionsNameTheFailedExpression) {
     auto message = [](const char* expression) {
         return std::string("^normals\\.cpp:[0-9]+: failed assertion `") + expression + "'\n$";
     };
-    EXPECT_DEATH(glmComputeFacetNormals(nullptr), message("model"));
-    EXPECT_DEATH(glmComputeFacetNormals(noVertices.get()), message("model->vertices"));
-    EXPECT_DEATH(glmVertexNormals(nullptr, 90), message("model"));
-    EXPECT_DEATH(glmVertexNormals(noFacets.get(), 90), message("model->facetnorms"));
-    EXPECT_DEATH(glm_detail::_glmDot(nullptr, v), message("u"));
-    EXPECT_DEATH(glm_detail::_glmDot(v, nullptr), message("v"));
-    EXPECT_DEATH(glm_detail::_glmCross(nullptr, v, n), message("u"));
-    EXPECT_DEATH(glm_detail::_glmCross(v, nullptr, n), message("v"));
-    EXPECT_DEATH(glm_detail::_glmCross(v, v, nullptr), message("n"));
-    EXPECT_DEATH(glm_detail::_glmNormalize(nullptr), message("v"));
+    EXPECT_EXIT(glmComputeFacetNormals(nullptr), testing::KilledBySignal(SIGABRT), message("model"));
+    EXPECT_EXIT(glmComputeFacetNormals(noVertices.get()), testing::KilledBySignal(SIGABRT), message("model->vertices"));
+    EXPECT_EXIT(glmVertexNormals(nullptr, 90), testing::KilledBySignal(SIGABRT), message("model"));
+    EXPECT_EXIT(glmVertexNormals(noFacets.get(), 90), testing::KilledBySignal(SIGABRT), message("model->facetnorms"));
+    EXPECT_EXIT(glm_detail::_glmDot(nullptr, v), testing::KilledBySignal(SIGABRT), message("u"));
+    EXPECT_EXIT(glm_detail::_glmDot(v, nullptr), testing::KilledBySignal(SIGABRT), message("v"));
+    EXPECT_EXIT(glm_detail::_glmCross(nullptr, v, n), testing::KilledBySignal(SIGABRT), message("u"));
+    EXPECT_EXIT(glm_detail::_glmCross(v, nullptr, n), testing::KilledBySignal(SIGABRT), message("v"));
+    EXPECT_EXIT(glm_detail::_glmCross(v, v, nullptr), testing::KilledBySignal(SIGABRT), message("n"));
+    EXPECT_EXIT(glm_detail::_glmNormalize(nullptr), testing::KilledBySignal(SIGABRT), message("v"));
 }
 
 }  // namespace

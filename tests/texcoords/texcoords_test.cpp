@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <vector>
 
 #include "glm/glm.h"
@@ -116,11 +117,11 @@ TEST(TexCoordsDeathTest, PreconditionsNameTheFailedExpression) {
     std::free(noVertices->vertices);
     noVertices->vertices = nullptr;
     hand::Owned noNormals(hand::model({{0, 0, 0}}, {}));
-    EXPECT_DEATH(glmPlanarTexCoords(nullptr), "^texcoords\\.cpp:[0-9]+: failed assertion `model'\n$");
+    EXPECT_EXIT(glmPlanarTexCoords(nullptr), testing::KilledBySignal(SIGABRT), "^texcoords\\.cpp:[0-9]+: failed assertion `model'\n$");
     // The vertex array is asked for by the measuring inside.
-    EXPECT_DEATH(glmPlanarTexCoords(noVertices.get()), "^fit\\.cpp:[0-9]+: failed assertion `model->vertices'\n$");
-    EXPECT_DEATH(glmSphereTexCoords(nullptr), "^texcoords\\.cpp:[0-9]+: failed assertion `model'\n$");
-    EXPECT_DEATH(glmSphereTexCoords(noNormals.get()), "^texcoords\\.cpp:[0-9]+: failed assertion `model->normals'\n$");
+    EXPECT_EXIT(glmPlanarTexCoords(noVertices.get()), testing::KilledBySignal(SIGABRT), "^fit\\.cpp:[0-9]+: failed assertion `model->vertices'\n$");
+    EXPECT_EXIT(glmSphereTexCoords(nullptr), testing::KilledBySignal(SIGABRT), "^texcoords\\.cpp:[0-9]+: failed assertion `model'\n$");
+    EXPECT_EXIT(glmSphereTexCoords(noNormals.get()), testing::KilledBySignal(SIGABRT), "^texcoords\\.cpp:[0-9]+: failed assertion `model->normals'\n$");
 }
 
 }  // namespace
