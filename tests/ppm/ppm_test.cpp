@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include "glm/glm.h"
 
@@ -137,6 +138,31 @@ TEST_F(PpmTest, ReportsFilesThatCannotBeRead) {
         EXPECT_EQ(o.pixels, nullptr);
         EXPECT_EQ(o.errors, c.message);
         EXPECT_EQ(o.width, -7);
+    }
+}
+
+// A pipe cannot tell its length in advance, so a short raster shows only in the read.
+TEST(PpmPipe, ReadsARasterOrRefusesAShortOne) {
+    for (size_t raster : {size_t{18}, size_t{17}}) {
+        SCOPED_TRACE(raster);
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        std::string bytes = "P6\n3 2 255\n" + kRaster3x2.substr(0, raster);
+        ASSERT_EQ(::write(ends[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        ::close(ends[1]);
+        const std::string path = "/dev/fd/" + std::to_string(ends[0]);
+        Outcome o = readImage(path);
+        ::close(ends[0]);
+        if (raster == 18) {
+            ASSERT_NE(o.pixels, nullptr) << o.errors;
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(o.pixels), 18), kRaster3x2);
+            EXPECT_EQ(o.width, 3);
+        } else {
+            EXPECT_EQ(o.pixels, nullptr);
+            EXPECT_EQ(o.errors, path + ": raster holds 17 of 18 bytes\n");
+            EXPECT_EQ(o.width, -7);
+        }
+        std::free(o.pixels);
     }
 }
 
