@@ -12,7 +12,8 @@ namespace {
 // The order matters: presence tests first, so FLAT | SMOOTH without normals keeps FLAT.
 uint32_t reconcileMode(const GlmModel* model, uint32_t mode) {
     if ((mode & GLM_MODE_FLAT) && !model->facetnorms) {
-        std::printf("glmDraw() warning: flat render mode requested with no facet normals defined.\n");
+        std::printf(
+            "glmDraw() warning: flat render mode requested with no facet normals defined.\n");
         mode &= ~GLM_MODE_FLAT;
     }
     if ((mode & GLM_MODE_SMOOTH) && !model->normals) {
@@ -21,7 +22,8 @@ uint32_t reconcileMode(const GlmModel* model, uint32_t mode) {
     }
     if ((mode & GLM_MODE_TEXTURE) && !model->texcoords) {
         std::printf(
-            "glmDraw() warning: texture render mode requested with no texture coordinates defined.\n");
+            "glmDraw() warning: texture render mode requested with no texture coordinates "
+            "defined.\n");
         mode &= ~GLM_MODE_TEXTURE;
     }
     if ((mode & GLM_MODE_FLAT) && (mode & GLM_MODE_SMOOTH)) {
@@ -35,7 +37,8 @@ uint32_t reconcileMode(const GlmModel* model, uint32_t mode) {
         mode &= ~GLM_MODE_COLOR;
     }
     if ((mode & GLM_MODE_MATERIAL) && !model->materials) {
-        std::printf("glmDraw() warning: material render mode requested with no materials defined.\n");
+        std::printf(
+            "glmDraw() warning: material render mode requested with no materials defined.\n");
         mode &= ~GLM_MODE_MATERIAL;
     }
     if ((mode & GLM_MODE_COLOR) && (mode & GLM_MODE_MATERIAL)) {
@@ -61,7 +64,8 @@ void drawGroup(const GlmModel* model, const GlmGroup* group, uint32_t mode) {
     glBegin(GL_TRIANGLES);
     for (uint32_t entry = 0; entry < group->trianglecount; ++entry) {
         const GlmTriangle& t = model->triangles[group->triangles[entry]];
-        if (mode & GLM_MODE_FLAT) glNormal3fv(&model->facetnorms[3 * static_cast<size_t>(t.facetidx)]);
+        if (mode & GLM_MODE_FLAT)
+            glNormal3fv(&model->facetnorms[3 * static_cast<size_t>(t.facetidx)]);
         for (int k = 0; k < 3; ++k) {
             if (mode & GLM_MODE_SMOOTH)
                 glNormal3fv(&model->normals[3 * static_cast<size_t>(t.normalidx[k])]);
@@ -87,7 +91,8 @@ void glmDraw(GlmModel* model, uint32_t mode) {
     else if (mode & GLM_MODE_MATERIAL)
         glDisable(GL_COLOR_MATERIAL);
 
-    for (const GlmGroup* group = model->groups; group; group = group->next) drawGroup(model, group, mode);
+    for (const GlmGroup* group = model->groups; group; group = group->next)
+        drawGroup(model, group, mode);
 }
 
 uint32_t glmCompileList(GlmModel* model, uint32_t mode) {

@@ -65,7 +65,8 @@ float glmFitToUnitCube(GlmModel* model) {
 
     float centre[3];
     for (int axis = 0; axis < 3; ++axis)
-        centre[axis] = static_cast<float>((static_cast<double>(box.min[axis]) + box.max[axis]) * 0.5);
+        centre[axis] =
+            static_cast<float>((static_cast<double>(box.min[axis]) + box.max[axis]) * 0.5);
     double scale = 2.0 / largest;
 
     float* v = model->vertices;

@@ -14,7 +14,8 @@ namespace {
 // The helpers' arithmetic, inline so the loops below over millions of triangles keep
 // it in registers; the public helpers add their precondition checks.
 inline double dot(const float* u, const float* v) {
-    return static_cast<double>(u[2]) * v[2] + static_cast<double>(u[1]) * v[1] + static_cast<double>(u[0]) * v[0];
+    return static_cast<double>(u[2]) * v[2] + static_cast<double>(u[1]) * v[1] +
+           static_cast<double>(u[0]) * v[0];
 }
 
 inline void cross(const float* u, const float* v, float* n) {
@@ -70,7 +71,8 @@ void glmComputeFacetNormals(GlmModel* model) {
     std::free(model->facetnorms);
     model->facetnormcount = model->trianglecount;
     size_t floats = 3 * (static_cast<size_t>(model->trianglecount) + 1);
-    model->facetnorms = static_cast<float*>(_glmMalloc(floats * sizeof(float), "glmComputeFacetNormals()"));
+    model->facetnorms =
+        static_cast<float*>(_glmMalloc(floats * sizeof(float), "glmComputeFacetNormals()"));
     model->facetnorms[0] = model->facetnorms[1] = model->facetnorms[2] = 0.0f;
 
     const float* v = model->vertices;
@@ -134,7 +136,8 @@ VertexTriangles collectVertexTriangles(GlmModel* model) {
     for (size_t i = 1; i <= vertexcount; ++i) end[i] += end[i - 1];
     end[static_cast<size_t>(vertexcount) + 1] = end[vertexcount];
 
-    vt.links.reset(static_cast<uint32_t*>(_glmMalloc(end[vertexcount] * sizeof(uint32_t), "glmVertexNormals()")));
+    vt.links.reset(static_cast<uint32_t*>(
+        _glmMalloc(end[vertexcount] * sizeof(uint32_t), "glmVertexNormals()")));
     for (uint32_t t = 0; t < model->trianglecount; ++t)
         for (uint32_t vertex : model->triangles[t].vertexidx)
             if (vertex - 1 < vertexcount) vt.links[--end[vertex]] = t;
@@ -152,15 +155,18 @@ inline float masked(float f, uint32_t keep) {
 
 // With the facets in order the triangle's record need not be read for its facetidx:
 // one dependent load less per link, on a branch that always goes the same way.
-inline const float* facetNormalOf(const GlmModel* model, const VertexTriangles& vt, uint32_t triangle) {
-    const size_t facet = vt.facetsInOrder ? static_cast<size_t>(triangle) + 1 : model->triangles[triangle].facetidx;
+inline const float* facetNormalOf(const GlmModel* model, const VertexTriangles& vt,
+                                  uint32_t triangle) {
+    const size_t facet =
+        vt.facetsInOrder ? static_cast<size_t>(triangle) + 1 : model->triangles[triangle].facetidx;
     return model->facetnorms + 3 * facet;
 }
 
 // Every corner of the triangle that names the vertex gets the index, so a triangle
 // naming one vertex at several corners gives all of them the same normal.
 inline void setNormalIndex(GlmTriangle& tri, uint32_t vertex, uint32_t normal) {
-    for (int k = 0; k < 3; ++k) tri.normalidx[k] = tri.vertexidx[k] == vertex ? normal : tri.normalidx[k];
+    for (int k = 0; k < 3; ++k)
+        tri.normalidx[k] = tri.vertexidx[k] == vertex ? normal : tri.normalidx[k];
 }
 
 }  // namespace
@@ -174,11 +180,13 @@ void glmVertexNormals(GlmModel* model, float angle) {
         _glmFatal("glmVertexNormals() failed: %u triangles are too many to number their normals\n",
                   model->trianglecount);
 
-    const float cosAngle = static_cast<float>(std::cos(static_cast<double>(angle) * 3.1415927f * 0.005555555555555556));
+    const float cosAngle = static_cast<float>(
+        std::cos(static_cast<double>(angle) * 3.1415927f * 0.005555555555555556));
 
     VertexTriangles vt = collectVertexTriangles(model);
     const uint32_t links = vt.start[static_cast<size_t>(model->vertexcount) + 1];
-    Scratch<bool> averaged(static_cast<bool*>(_glmMalloc(links * sizeof(bool), "glmVertexNormals()")));
+    Scratch<bool> averaged(
+        static_cast<bool*>(_glmMalloc(links * sizeof(bool), "glmVertexNormals()")));
 
     // First pass: which facets join each vertex's averaged normal, and so how many
     // normals there will be, so the array is allocated once at its final size.
@@ -242,8 +250,8 @@ void glmVertexNormals(GlmModel* model, float angle) {
             // Without a branch: a link that joined writes the averaged normal again,
             // one that did not writes its copy as normal next and moves next on.
             const uint32_t normal = joined ? averagedNormal : next;
-            std::memcpy(normals + 3 * static_cast<size_t>(normal), joined ? sum : facetNormalOf(model, vt, t),
-                        3 * sizeof(float));
+            std::memcpy(normals + 3 * static_cast<size_t>(normal),
+                        joined ? sum : facetNormalOf(model, vt, t), 3 * sizeof(float));
             setNormalIndex(model->triangles[t], i, normal);
             next += !joined;
         }

@@ -24,13 +24,15 @@ namespace {
 GlmModel* heightField(uint32_t side) {
     GlmModel* m = static_cast<GlmModel*>(std::calloc(1, sizeof(GlmModel)));
     m->vertexcount = side * side;
-    m->vertices = static_cast<float*>(std::calloc(3 * (static_cast<size_t>(m->vertexcount) + 1), sizeof(float)));
+    m->vertices = static_cast<float*>(
+        std::calloc(3 * (static_cast<size_t>(m->vertexcount) + 1), sizeof(float)));
     for (uint32_t y = 0; y < side; ++y)
         for (uint32_t x = 0; x < side; ++x) {
             float* p = m->vertices + 3 * (static_cast<size_t>(y) * side + x + 1);
             p[0] = static_cast<float>(x);
             p[1] = static_cast<float>(y);
-            p[2] = static_cast<float>(2 * std::sin(x * 0.05) * std::cos(y * 0.07) + 0.3 * std::sin(x * 1.3 + y));
+            p[2] = static_cast<float>(2 * std::sin(x * 0.05) * std::cos(y * 0.07) +
+                                      0.3 * std::sin(x * 1.3 + y));
         }
     m->trianglecount = 2 * (side - 1) * (side - 1);
     m->triangles = static_cast<GlmTriangle*>(std::calloc(m->trianglecount, sizeof(GlmTriangle)));
@@ -61,7 +63,8 @@ std::vector<float> plainAreaWeighted(const GlmModel* m) {
         const float *p0 = v + 3 * c[0], *p1 = v + 3 * c[1], *p2 = v + 3 * c[2];
         float e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
         float e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
-        float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+        float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                      e1[0] * e2[1] - e1[1] * e2[0]};
         for (int k = 0; k < 3; ++k)
             for (int a = 0; a < 3; ++a) normals[3 * c[k] + a] += n[a];
     }
@@ -94,7 +97,9 @@ LinkedResult linkedListNormals(const GlmModel* m, float angle) {
         for (uint32_t v : m->triangles[t].vertexidx) heads[v] = new Link{t, false, heads[v]};
     LinkedResult r;
     r.indices.assign(3 * static_cast<size_t>(m->trianglecount), 0);
-    auto facet = [m](uint32_t t) { return m->facetnorms + 3 * static_cast<size_t>(m->triangles[t].facetidx); };
+    auto facet = [m](uint32_t t) {
+        return m->facetnorms + 3 * static_cast<size_t>(m->triangles[t].facetidx);
+    };
     uint32_t next = 1;
     for (uint32_t i = 1; i <= m->vertexcount; ++i) {
         if (!heads[i]) continue;
@@ -123,7 +128,8 @@ LinkedResult linkedListNormals(const GlmModel* m, float angle) {
                 n = next++;
             }
             for (int k = 0; k < 3; ++k)
-                if (m->triangles[l->triangle].vertexidx[k] == i) r.indices[3 * static_cast<size_t>(l->triangle) + k] = n;
+                if (m->triangles[l->triangle].vertexidx[k] == i)
+                    r.indices[3 * static_cast<size_t>(l->triangle) + k] = n;
             Link* after = l->next;
             delete l;
             l = after;
@@ -142,7 +148,9 @@ Timing timeRuns(int runs, const std::function<void()>& work) {
     for (int run = 0; run < runs; ++run) {
         auto start = std::chrono::steady_clock::now();
         work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
     }
     Timing timing{times[0], 0};
     std::sort(times.begin(), times.end());
@@ -151,8 +159,8 @@ Timing timeRuns(int runs, const std::function<void()>& work) {
 }
 
 void report(const char* name, Timing t, Timing plain) {
-    std::printf("%-44s %8.1f ms %6.2fx   first run %8.1f ms %6.2fx\n", name, t.median, t.median / plain.median, t.first,
-                t.first / plain.first);
+    std::printf("%-44s %8.1f ms %6.2fx   first run %8.1f ms %6.2fx\n", name, t.median,
+                t.median / plain.median, t.first, t.first / plain.first);
 }
 
 }  // namespace
@@ -162,8 +170,8 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::atoi(argv[2]) : 11;
     const float angle = argc > 3 ? static_cast<float>(std::atof(argv[3])) : 30.0f;
     GlmModel* model = heightField(side);
-    std::printf("mesh: %u vertices, %u triangles; crease angle %g; median of %d runs\n", model->vertexcount,
-                model->trianglecount, angle, runs);
+    std::printf("mesh: %u vertices, %u triangles; crease angle %g; median of %d runs\n",
+                model->vertexcount, model->trianglecount, angle, runs);
 
     volatile float sink = 0;
     Timing plain = timeRuns(runs, [&] { sink = sink + plainAreaWeighted(model)[3]; });
@@ -173,12 +181,15 @@ int main(int argc, char** argv) {
         glmVertexNormals(model, angle);
     });
     LinkedResult linked;
-    Timing lists = timeRuns(std::max(1, runs / 4), [&] { linked = linkedListNormals(model, angle); });
+    Timing lists =
+        timeRuns(std::max(1, runs / 4), [&] { linked = linkedListNormals(model, angle); });
 
     bool same = linked.normals.size() == 3 * static_cast<size_t>(model->normalcount) &&
-                std::memcmp(linked.normals.data(), model->normals + 3, linked.normals.size() * sizeof(float)) == 0;
+                std::memcmp(linked.normals.data(), model->normals + 3,
+                            linked.normals.size() * sizeof(float)) == 0;
     for (uint32_t t = 0; same && t < model->trianglecount; ++t)
-        for (int k = 0; k < 3; ++k) same = same && model->triangles[t].normalidx[k] == linked.indices[3 * t + k];
+        for (int k = 0; k < 3; ++k)
+            same = same && model->triangles[t].normalidx[k] == linked.indices[3 * t + k];
 
     std::printf("%-44s %11s %7s   %18s\n", "", "median", "ratio", "");
     report("plain area-weighted loop", plain, plain);
@@ -187,8 +198,8 @@ int main(int argc, char** argv) {
     report("linked lists, a heap link a corner (no facets)", lists, plain);
     std::printf("goal: glmComputeFacetNormals + glmVertexNormals within 5x the plain loop: %s\n",
                 library.median <= 5 * plain.median ? "met" : "NOT MET");
-    std::printf("normals: %u; same normals and numbering as the linked lists: %s\n", model->normalcount,
-                same ? "yes" : "NO");
+    std::printf("normals: %u; same normals and numbering as the linked lists: %s\n",
+                model->normalcount, same ? "yes" : "NO");
     freeHeightField(model);
     return same ? 0 : 1;
 }

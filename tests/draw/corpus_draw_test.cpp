@@ -19,7 +19,8 @@ namespace {
 std::vector<std::string> corpusModels() {
     std::vector<std::string> paths;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(VARNEL_CORPUS))
-        if (entry.is_regular_file() && entry.path().extension() == ".obj") paths.push_back(entry.path().string());
+        if (entry.is_regular_file() && entry.path().extension() == ".obj")
+            paths.push_back(entry.path().string());
     std::sort(paths.begin(), paths.end());
     return paths;
 }
@@ -31,7 +32,8 @@ std::vector<std::string> foreignPointers(GlmModel* model) {
         recorder::start(model);
         glmDraw(model, mode);
         for (const std::string& call : recorder::calls())
-            if (call.find("foreign") != std::string::npos) foreign.push_back(std::to_string(mode) + ": " + call);
+            if (call.find("foreign") != std::string::npos)
+                foreign.push_back(std::to_string(mode) + ": " + call);
         if (foreign.size() > 5) break;
     }
     return foreign;
@@ -39,7 +41,8 @@ std::vector<std::string> foreignPointers(GlmModel* model) {
 
 size_t nanCount(const float* array, uint32_t count, int width) {
     size_t nans = 0;
-    for (size_t i = width; array && i < (static_cast<size_t>(count) + 1) * width; ++i) nans += std::isnan(array[i]);
+    for (size_t i = width; array && i < (static_cast<size_t>(count) + 1) * width; ++i)
+        nans += std::isnan(array[i]);
     return nans;
 }
 
@@ -73,7 +76,8 @@ TEST(CorpusDraw, EveryLoadedModelDrawsFromItsOwnArraysInEveryMode) {
         EXPECT_EQ(foreignPointers(model), std::vector<std::string>{}) << "with generated normals";
         glmPlanarTexCoords(model);
         glmFlipWinding(model);
-        EXPECT_EQ(foreignPointers(model), std::vector<std::string>{}) << "flipped, planar texcoords";
+        EXPECT_EQ(foreignPointers(model), std::vector<std::string>{})
+            << "flipped, planar texcoords";
         testing::internal::GetCapturedStderr();
         testing::internal::GetCapturedStdout();
 

@@ -21,7 +21,8 @@ const char* const kWarning[] = {
     "glmDraw() warning: flat render mode requested with no facet normals defined.\n",
     "glmDraw() warning: smooth render mode requested with no normals defined.\n",
     "glmDraw() warning: texture render mode requested with no texture coordinates defined.\n",
-    "glmDraw() warning: flat render mode requested and smooth render mode requested (using smooth).\n",
+    "glmDraw() warning: flat render mode requested and smooth render mode requested (using "
+    "smooth).\n",
     "glmDraw() warning: color render mode requested with no materials defined.\n",
     "glmDraw() warning: material render mode requested with no materials defined.\n",
     "glmDraw() warning: color and material render mode requested using only material mode.\n",
@@ -33,10 +34,18 @@ std::string warnings(const std::vector<int>& numbers) {
     return text;
 }
 
-std::string V(int i) { return "glVertex3fv(vertices " + std::to_string(i) + ")"; }
-std::string N(int i) { return "glNormal3fv(normals " + std::to_string(i) + ")"; }
-std::string F(int i) { return "glNormal3fv(facetnorms " + std::to_string(i) + ")"; }
-std::string T(int i) { return "glTexCoord2fv(texcoords " + std::to_string(i) + ")"; }
+std::string V(int i) {
+    return "glVertex3fv(vertices " + std::to_string(i) + ")";
+}
+std::string N(int i) {
+    return "glNormal3fv(normals " + std::to_string(i) + ")";
+}
+std::string F(int i) {
+    return "glNormal3fv(facetnorms " + std::to_string(i) + ")";
+}
+std::string T(int i) {
+    return "glTexCoord2fv(texcoords " + std::to_string(i) + ")";
+}
 const std::string B = "glBegin(GL_TRIANGLES)";
 const std::string E = "glEnd()";
 const std::string kEnableColorMaterial = "glEnable(GL_COLOR_MATERIAL)";
@@ -76,7 +85,8 @@ enum Present : unsigned { kFacet = 1, kNormals = 2, kTexcoords = 4, kMaterials =
 hand::Owned oneTriangle(unsigned present) {
     hand::Owned m(hand::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 2, 3}}));
     if (present & kFacet) hand::setFacetNormals(m.get(), {{0, 0, 1}});
-    if (present & kNormals) hand::setNormals(m.get(), {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}}, {{3, 1, 2}});
+    if (present & kNormals)
+        hand::setNormals(m.get(), {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}}, {{3, 1, 2}});
     if (present & kTexcoords) hand::setTexcoords(m.get(), {{0, 0}, {1, 0}, {0, 1}}, {{2, 3, 1}});
     if (present & kMaterials) {
         hand::Material red{"red"};
@@ -106,28 +116,65 @@ const ModeCase kModeCases[] = {
     {"flat", kAll, GLM_MODE_FLAT, {}, kFlat},
     {"smooth", kAll, GLM_MODE_SMOOTH, {}, kSmooth},
     {"flat_and_smooth_with_both", kAll, GLM_MODE_FLAT | GLM_MODE_SMOOTH, {4}, kSmooth},
-    {"flat_and_smooth_without_facets", kAll & ~kFacet, GLM_MODE_FLAT | GLM_MODE_SMOOTH, {1}, kSmooth},
-    {"flat_and_smooth_without_normals", kAll & ~kNormals, GLM_MODE_FLAT | GLM_MODE_SMOOTH, {2}, kFlat},
-    {"flat_and_smooth_with_neither", kTexcoords | kMaterials, GLM_MODE_FLAT | GLM_MODE_SMOOTH, {1, 2}, kBare},
-    {"smooth_texture", kAll, GLM_MODE_SMOOTH | GLM_MODE_TEXTURE, {},
+    {"flat_and_smooth_without_facets",
+     kAll & ~kFacet,
+     GLM_MODE_FLAT | GLM_MODE_SMOOTH,
+     {1},
+     kSmooth},
+    {"flat_and_smooth_without_normals",
+     kAll & ~kNormals,
+     GLM_MODE_FLAT | GLM_MODE_SMOOTH,
+     {2},
+     kFlat},
+    {"flat_and_smooth_with_neither",
+     kTexcoords | kMaterials,
+     GLM_MODE_FLAT | GLM_MODE_SMOOTH,
+     {1, 2},
+     kBare},
+    {"smooth_texture",
+     kAll,
+     GLM_MODE_SMOOTH | GLM_MODE_TEXTURE,
+     {},
      {B, N(3), T(2), V(1), N(1), T(3), V(2), N(2), T(1), V(3), E}},
-    {"flat_texture", kAll, GLM_MODE_FLAT | GLM_MODE_TEXTURE, {},
+    {"flat_texture",
+     kAll,
+     GLM_MODE_FLAT | GLM_MODE_TEXTURE,
+     {},
      {B, F(1), T(2), V(1), T(3), V(2), T(1), V(3), E}},
     {"texture_without_texcoords", kAll & ~kTexcoords, GLM_MODE_TEXTURE, {3}, kBare},
-    {"color", kAll, GLM_MODE_COLOR, {},
+    {"color",
+     kAll,
+     GLM_MODE_COLOR,
+     {},
      join({{kEnableColorMaterial, "glColor3fv(materials 1 diffuse)"}, kBare})},
-    {"material", kAll, GLM_MODE_MATERIAL, {}, join({{kDisableColorMaterial}, materialCalls(1, "12.5"), kBare})},
-    {"color_and_material", kAll, GLM_MODE_COLOR | GLM_MODE_MATERIAL, {7},
+    {"material",
+     kAll,
+     GLM_MODE_MATERIAL,
+     {},
      join({{kDisableColorMaterial}, materialCalls(1, "12.5"), kBare})},
-    {"color_and_material_without_materials", kAll & ~kMaterials, GLM_MODE_COLOR | GLM_MODE_MATERIAL, {5, 6},
+    {"color_and_material",
+     kAll,
+     GLM_MODE_COLOR | GLM_MODE_MATERIAL,
+     {7},
+     join({{kDisableColorMaterial}, materialCalls(1, "12.5"), kBare})},
+    {"color_and_material_without_materials",
+     kAll & ~kMaterials,
+     GLM_MODE_COLOR | GLM_MODE_MATERIAL,
+     {5, 6},
      kBare},
     {"every_bit_on_a_bare_model", 0, 31, {1, 2, 3, 5, 6}, kBare},
-    {"every_bit", kAll, 31, {4, 7},
-     join({{kDisableColorMaterial}, materialCalls(1, "12.5"),
+    {"every_bit",
+     kAll,
+     31,
+     {4, 7},
+     join({{kDisableColorMaterial},
+           materialCalls(1, "12.5"),
            {B, N(3), T(2), V(1), N(1), T(3), V(2), N(2), T(1), V(3), E}})},
 };
 
-void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DrawMode : public testing::TestWithParam<ModeCase> {};
 
@@ -151,7 +198,8 @@ TEST(DrawMode, WarnsOnEveryCall) {
 // Three groups in list order: "b" with triangles 2 and 0 and material 1, an empty group
 // with material 0, and "default" with triangle 1 and material 2.
 hand::Owned threeGroups() {
-    hand::Owned m(hand::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 2, 3}, {1, 3, 4}, {2, 3, 4}}));
+    hand::Owned m(hand::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                              {{1, 2, 3}, {1, 3, 4}, {2, 3, 4}}));
     hand::Material one{"one"}, two{"two"};
     one.shininess = 1;
     two.shininess = 2;
@@ -164,17 +212,21 @@ TEST(DrawGroups, ColourFollowsEachGroupsOwnMaterialInListOrder) {
     hand::Owned m = threeGroups();
     Recording r = drawRecorded(m.get(), GLM_MODE_COLOR);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.calls, (Calls{kEnableColorMaterial,
-                              "glColor3fv(materials 1 diffuse)", B, V(2), V(3), V(4), V(1), V(2), V(3), E,
-                              "glColor3fv(materials 0 diffuse)", B, E,
-                              "glColor3fv(materials 2 diffuse)", B, V(1), V(3), V(4), E}));
+    EXPECT_EQ(r.calls, (Calls{kEnableColorMaterial, "glColor3fv(materials 1 diffuse)", B, V(2),
+                              V(3), V(4), V(1), V(2), V(3), E, "glColor3fv(materials 0 diffuse)", B,
+                              E, "glColor3fv(materials 2 diffuse)", B, V(1), V(3), V(4), E}));
 }
 
 TEST(DrawGroups, MaterialIsSentBeforeEachGroup) {
     hand::Owned m = threeGroups();
     Recording r = drawRecorded(m.get(), GLM_MODE_MATERIAL);
-    EXPECT_EQ(r.calls, join({{kDisableColorMaterial}, materialCalls(1, "1"), {B, V(2), V(3), V(4), V(1), V(2), V(3), E},
-                             materialCalls(0, "65"), {B, E}, materialCalls(2, "2"), {B, V(1), V(3), V(4), E}}));
+    EXPECT_EQ(r.calls, join({{kDisableColorMaterial},
+                             materialCalls(1, "1"),
+                             {B, V(2), V(3), V(4), V(1), V(2), V(3), E},
+                             materialCalls(0, "65"),
+                             {B, E},
+                             materialCalls(2, "2"),
+                             {B, V(1), V(3), V(4), E}}));
 }
 
 TEST(DrawGroups, WithoutGroupsOnlyTheModeWorkHappens) {
@@ -222,9 +274,33 @@ TEST(DrawGroups, ReadModelDrawsGroupsNewestFirstWithTheirMaterials) {
     Recording r = drawRecorded(m.get(), GLM_MODE_COLOR | GLM_MODE_SMOOTH | GLM_MODE_TEXTURE);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.calls, (Calls{kEnableColorMaterial,
-                              "glColor3fv(materials 2 diffuse)", B, N(2), T(2), V(1), N(2), T(1), V(4), N(2), T(2), V(2), E,
-                              "glColor3fv(materials 1 diffuse)", B, N(1), T(1), V(1), N(1), T(2), V(2), N(1), T(1), V(3), E,
-                              "glColor3fv(materials 0 diffuse)", B, E}));
+                              "glColor3fv(materials 2 diffuse)",
+                              B,
+                              N(2),
+                              T(2),
+                              V(1),
+                              N(2),
+                              T(1),
+                              V(4),
+                              N(2),
+                              T(2),
+                              V(2),
+                              E,
+                              "glColor3fv(materials 1 diffuse)",
+                              B,
+                              N(1),
+                              T(1),
+                              V(1),
+                              N(1),
+                              T(2),
+                              V(2),
+                              N(1),
+                              T(1),
+                              V(3),
+                              E,
+                              "glColor3fv(materials 0 diffuse)",
+                              B,
+                              E}));
     std::remove((dir + "draw_two_groups.obj").c_str());
     std::remove((dir + "draw_two_groups.mtl").c_str());
 }
@@ -237,7 +313,8 @@ TEST(CompileList, RecordsOneDrawBetweenNewListAndEndListAndWarnsOnce) {
     uint32_t list = glmCompileList(m.get(), GLM_MODE_TEXTURE | GLM_MODE_FLAT);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), warnings({3}));
     EXPECT_EQ(list, 7u);
-    EXPECT_EQ(recorder::calls(), join({{"glGenLists(1)", "glNewList(7, GL_COMPILE)"}, kFlat, {"glEndList()"}}));
+    EXPECT_EQ(recorder::calls(),
+              join({{"glGenLists(1)", "glNewList(7, GL_COMPILE)"}, kFlat, {"glEndList()"}}));
 }
 
 TEST(CompileList, NoListNameMeansNoRecordingAndNoDrawing) {
@@ -256,9 +333,12 @@ TEST(DrawDeathTest, PreconditionsNameTheFailedExpression) {
     hand::Owned m = oneTriangle(0);
     std::free(m->vertices);
     m->vertices = nullptr;
-    EXPECT_EXIT(glmDraw(nullptr, GLM_MODE_NONE), testing::KilledBySignal(SIGABRT), "^draw\\.cpp:[0-9]+: failed assertion `model'\n$");
-    EXPECT_EXIT(glmDraw(m.get(), GLM_MODE_NONE), testing::KilledBySignal(SIGABRT), "^draw\\.cpp:[0-9]+: failed assertion `model->vertices'\n$");
-    EXPECT_EXIT(glmCompileList(nullptr, GLM_MODE_NONE), testing::KilledBySignal(SIGABRT), "^draw\\.cpp:[0-9]+: failed assertion `model'\n$");
+    EXPECT_EXIT(glmDraw(nullptr, GLM_MODE_NONE), testing::KilledBySignal(SIGABRT),
+                "^draw\\.cpp:[0-9]+: failed assertion `model'\n$");
+    EXPECT_EXIT(glmDraw(m.get(), GLM_MODE_NONE), testing::KilledBySignal(SIGABRT),
+                "^draw\\.cpp:[0-9]+: failed assertion `model->vertices'\n$");
+    EXPECT_EXIT(glmCompileList(nullptr, GLM_MODE_NONE), testing::KilledBySignal(SIGABRT),
+                "^draw\\.cpp:[0-9]+: failed assertion `model'\n$");
 }
 
 }  // namespace

@@ -19,16 +19,20 @@ const Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlack{0, 0, 0};
 Rgb pixelAt(float x, float y) {
     unsigned char rgb[3] = {};
     glFinish();
-    glReadPixels(static_cast<int>((x + 1) * 0.5f * kSize), static_cast<int>((y + 1) * 0.5f * kSize), 1, 1, GL_RGB,
-                 GL_UNSIGNED_BYTE, rgb);
+    glReadPixels(static_cast<int>((x + 1) * 0.5f * kSize), static_cast<int>((y + 1) * 0.5f * kSize),
+                 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
     return {rgb[0], rgb[1], rgb[2]};
 }
 
 // A red triangle in the left half (group "left", material 1) and a green one in the
 // right half (group "right", material 2), in device coordinates.
 hand::Owned twoColouredTriangles() {
-    hand::Owned m(hand::model({{-0.9f, -0.9f, 0}, {-0.1f, -0.9f, 0}, {-0.9f, 0.9f, 0},
-                               {0.1f, -0.9f, 0}, {0.9f, -0.9f, 0}, {0.9f, 0.9f, 0}},
+    hand::Owned m(hand::model({{-0.9f, -0.9f, 0},
+                               {-0.1f, -0.9f, 0},
+                               {-0.9f, 0.9f, 0},
+                               {0.1f, -0.9f, 0},
+                               {0.9f, -0.9f, 0},
+                               {0.9f, 0.9f, 0}},
                               {{1, 2, 3}, {4, 5, 6}}));
     hand::Material red{"red"}, green{"green"};
     red.diffuse = {1, 0, 0, 1};
@@ -66,8 +70,9 @@ TEST(DrawWindow, CompiledListReplaysSilentlyWithItsColourMaterialSwitch) {
     clearToBlack();
     testing::internal::CaptureStdout();
     GLuint list = glmCompileList(m.get(), GLM_MODE_COLOR | GLM_MODE_TEXTURE);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "glmDraw() warning: texture render mode requested with no texture coordinates defined.\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(),
+        "glmDraw() warning: texture render mode requested with no texture coordinates defined.\n");
     ASSERT_NE(list, 0u);
     EXPECT_TRUE(glIsList(list));
     EXPECT_EQ(pixelAt(-0.7f, -0.7f), kBlack) << "compiling must not draw";

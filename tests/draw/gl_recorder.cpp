@@ -15,15 +15,24 @@ unsigned nextListName = 1;
 
 std::string enumName(GLenum e) {
     switch (e) {
-        case GL_TRIANGLES: return "GL_TRIANGLES";
-        case GL_COLOR_MATERIAL: return "GL_COLOR_MATERIAL";
-        case GL_FRONT_AND_BACK: return "GL_FRONT_AND_BACK";
-        case GL_AMBIENT: return "GL_AMBIENT";
-        case GL_DIFFUSE: return "GL_DIFFUSE";
-        case GL_SPECULAR: return "GL_SPECULAR";
-        case GL_SHININESS: return "GL_SHININESS";
-        case GL_COMPILE: return "GL_COMPILE";
-        default: return "enum " + std::to_string(e);
+        case GL_TRIANGLES:
+            return "GL_TRIANGLES";
+        case GL_COLOR_MATERIAL:
+            return "GL_COLOR_MATERIAL";
+        case GL_FRONT_AND_BACK:
+            return "GL_FRONT_AND_BACK";
+        case GL_AMBIENT:
+            return "GL_AMBIENT";
+        case GL_DIFFUSE:
+            return "GL_DIFFUSE";
+        case GL_SPECULAR:
+            return "GL_SPECULAR";
+        case GL_SHININESS:
+            return "GL_SHININESS";
+        case GL_COMPILE:
+            return "GL_COMPILE";
+        default:
+            return "enum " + std::to_string(e);
     }
 }
 
@@ -61,7 +70,9 @@ std::string number(float f) {
     return text;
 }
 
-void record(std::string call) { recorded.push_back(std::move(call)); }
+void record(std::string call) {
+    recorded.push_back(std::move(call));
+}
 
 }  // namespace
 
@@ -72,29 +83,51 @@ void start(const GlmModel* model) {
     recorded.clear();
 }
 
-const std::vector<std::string>& calls() { return recorded; }
+const std::vector<std::string>& calls() {
+    return recorded;
+}
 
-void setNextListName(unsigned name) { nextListName = name; }
+void setNextListName(unsigned name) {
+    nextListName = name;
+}
 
 }  // namespace recorder
 
 extern "C" {
 
-void glBegin(GLenum mode) { record("glBegin(" + enumName(mode) + ")"); }
-void glEnd(void) { record("glEnd()"); }
-void glVertex3fv(const GLfloat* v) { record("glVertex3fv(" + describe(v) + ")"); }
-void glNormal3fv(const GLfloat* v) { record("glNormal3fv(" + describe(v) + ")"); }
-void glTexCoord2fv(const GLfloat* v) { record("glTexCoord2fv(" + describe(v) + ")"); }
-void glColor3fv(const GLfloat* v) { record("glColor3fv(" + describe(v) + ")"); }
-void glColor4fv(const GLfloat* v) { record("glColor4fv(" + describe(v) + ")"); }
+void glBegin(GLenum mode) {
+    record("glBegin(" + enumName(mode) + ")");
+}
+void glEnd(void) {
+    record("glEnd()");
+}
+void glVertex3fv(const GLfloat* v) {
+    record("glVertex3fv(" + describe(v) + ")");
+}
+void glNormal3fv(const GLfloat* v) {
+    record("glNormal3fv(" + describe(v) + ")");
+}
+void glTexCoord2fv(const GLfloat* v) {
+    record("glTexCoord2fv(" + describe(v) + ")");
+}
+void glColor3fv(const GLfloat* v) {
+    record("glColor3fv(" + describe(v) + ")");
+}
+void glColor4fv(const GLfloat* v) {
+    record("glColor4fv(" + describe(v) + ")");
+}
 void glMaterialfv(GLenum face, GLenum name, const GLfloat* v) {
     record("glMaterialfv(" + enumName(face) + ", " + enumName(name) + ", " + describe(v) + ")");
 }
 void glMaterialf(GLenum face, GLenum name, GLfloat value) {
     record("glMaterialf(" + enumName(face) + ", " + enumName(name) + ", " + number(value) + ")");
 }
-void glEnable(GLenum cap) { record("glEnable(" + enumName(cap) + ")"); }
-void glDisable(GLenum cap) { record("glDisable(" + enumName(cap) + ")"); }
+void glEnable(GLenum cap) {
+    record("glEnable(" + enumName(cap) + ")");
+}
+void glDisable(GLenum cap) {
+    record("glDisable(" + enumName(cap) + ")");
+}
 void glColorMaterial(GLenum face, GLenum name) {
     record("glColorMaterial(" + enumName(face) + ", " + enumName(name) + ")");
 }
@@ -105,6 +138,8 @@ GLuint glGenLists(GLsizei range) {
 void glNewList(GLuint list, GLenum mode) {
     record("glNewList(" + std::to_string(list) + ", " + enumName(mode) + ")");
 }
-void glEndList(void) { record("glEndList()"); }
+void glEndList(void) {
+    record("glEndList()");
+}
 
 }  // extern "C"

@@ -32,7 +32,9 @@ struct FitCase {
     std::vector<FitStep> calls;  // successive calls on the same model
 };
 
-void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const FitCase kFitCases[] = {
     {"straddling_the_origin",
@@ -111,15 +113,18 @@ TEST(Scale, MultipliesPositionsOnly) {
 
 // Two triangles with every index kind set and distinct in every corner.
 hand::Owned flipFixture(bool withNormalsAndTexcoords) {
-    hand::Owned m(hand::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 2, 3}, {1, 4, 2}}));
+    hand::Owned m(
+        hand::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 2, 3}, {1, 4, 2}}));
     hand::setFacetNormals(m.get(), {{0, 0, 1}, {0, 1, 0}});
     if (withNormalsAndTexcoords) {
-        hand::setNormals(m.get(), {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.6f, 0.8f, 0}}, {{1, 2, 3}, {4, 3, 2}});
+        hand::setNormals(m.get(), {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.6f, 0.8f, 0}},
+                         {{1, 2, 3}, {4, 3, 2}});
         hand::setTexcoords(m.get(), {{0, 0}, {1, 0}, {0, 1}}, {{3, 2, 1}, {1, 3, 2}});
     } else {
         // Index fields with values but no arrays behind them: they must stay as they are.
         for (uint32_t t = 0; t < 2; ++t)
-            for (int k = 0; k < 3; ++k) m->triangles[t].normalidx[k] = m->triangles[t].texcoordidx[k] = 10 * t + k;
+            for (int k = 0; k < 3; ++k)
+                m->triangles[t].normalidx[k] = m->triangles[t].texcoordidx[k] = 10 * t + k;
     }
     return m;
 }
@@ -136,7 +141,8 @@ TEST(FlipWinding, SwapsFirstAndLastCornerAndNegatesNormals) {
     glmFlipWinding(m.get());
     EXPECT_EQ(indices(m.get(), &GlmTriangle::vertexidx), (std::vector<uint32_t>{3, 2, 1, 2, 4, 1}));
     EXPECT_EQ(indices(m.get(), &GlmTriangle::normalidx), (std::vector<uint32_t>{3, 2, 1, 2, 3, 4}));
-    EXPECT_EQ(indices(m.get(), &GlmTriangle::texcoordidx), (std::vector<uint32_t>{1, 2, 3, 2, 3, 1}));
+    EXPECT_EQ(indices(m.get(), &GlmTriangle::texcoordidx),
+              (std::vector<uint32_t>{1, 2, 3, 2, 3, 1}));
     EXPECT_EQ(m->triangles[0].facetidx, 1u);
     EXPECT_EQ(m->triangles[1].facetidx, 2u);
     EXPECT_EQ(hand::facetNormal(m.get(), 1), (Vec3{-0.0f, -0.0f, -1}));
@@ -149,8 +155,10 @@ TEST(FlipWinding, WithoutNormalsOrTexcoordsOnlyVertexIndicesMove) {
     hand::Owned m = flipFixture(false);
     glmFlipWinding(m.get());
     EXPECT_EQ(indices(m.get(), &GlmTriangle::vertexidx), (std::vector<uint32_t>{3, 2, 1, 2, 4, 1}));
-    EXPECT_EQ(indices(m.get(), &GlmTriangle::normalidx), (std::vector<uint32_t>{0, 1, 2, 10, 11, 12}));
-    EXPECT_EQ(indices(m.get(), &GlmTriangle::texcoordidx), (std::vector<uint32_t>{0, 1, 2, 10, 11, 12}));
+    EXPECT_EQ(indices(m.get(), &GlmTriangle::normalidx),
+              (std::vector<uint32_t>{0, 1, 2, 10, 11, 12}));
+    EXPECT_EQ(indices(m.get(), &GlmTriangle::texcoordidx),
+              (std::vector<uint32_t>{0, 1, 2, 10, 11, 12}));
     EXPECT_EQ(hand::facetNormal(m.get(), 1), (Vec3{-0.0f, -0.0f, -1}));
 }
 
@@ -160,7 +168,8 @@ TEST(FlipWinding, TwiceGivesTheModelBackExactly) {
         hand::Owned m = flipFixture(full), original = flipFixture(full);
         glmFlipWinding(m.get());
         glmFlipWinding(m.get());
-        for (auto field : {&GlmTriangle::vertexidx, &GlmTriangle::normalidx, &GlmTriangle::texcoordidx})
+        for (auto field :
+             {&GlmTriangle::vertexidx, &GlmTriangle::normalidx, &GlmTriangle::texcoordidx})
             EXPECT_EQ(indices(m.get(), field), indices(original.get(), field));
         for (uint32_t i = 0; i <= m->facetnormcount; ++i)
             EXPECT_EQ(hand::facetNormal(m.get(), i), hand::facetNormal(original.get(), i));
@@ -195,8 +204,10 @@ TEST(FitDeathTest, PreconditionsNameTheFailedExpression) {
     EXPECT_EXIT(glmFitToUnitCube(nullptr), testing::KilledBySignal(SIGABRT), model);
     EXPECT_EXIT(glmFitToUnitCube(noVertices.get()), testing::KilledBySignal(SIGABRT), vertices);
     EXPECT_EXIT(glmMeasureDimensions(nullptr, dimensions), testing::KilledBySignal(SIGABRT), model);
-    EXPECT_EXIT(glmMeasureDimensions(noVertices.get(), dimensions), testing::KilledBySignal(SIGABRT), vertices);
-    EXPECT_EXIT(glmMeasureDimensions(m.get(), nullptr), testing::KilledBySignal(SIGABRT), "^fit\\.cpp:[0-9]+: failed assertion `dimensions'\n$");
+    EXPECT_EXIT(glmMeasureDimensions(noVertices.get(), dimensions),
+                testing::KilledBySignal(SIGABRT), vertices);
+    EXPECT_EXIT(glmMeasureDimensions(m.get(), nullptr), testing::KilledBySignal(SIGABRT),
+                "^fit\\.cpp:[0-9]+: failed assertion `dimensions'\n$");
     EXPECT_EXIT(glmScaleModel(nullptr, 2), testing::KilledBySignal(SIGABRT), model);
     EXPECT_EXIT(glmFlipWinding(nullptr), testing::KilledBySignal(SIGABRT), model);
 }

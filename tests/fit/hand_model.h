@@ -43,7 +43,8 @@ inline GlmModel* model(const std::vector<Vec3>& vertices, const std::vector<Corn
     m->vertexcount = static_cast<uint32_t>(vertices.size());
     m->vertices = coordinateArray(vertices);
     m->trianglecount = static_cast<uint32_t>(triangles.size());
-    m->triangles = static_cast<GlmTriangle*>(std::calloc(triangles.size() + 1, sizeof(GlmTriangle)));
+    m->triangles =
+        static_cast<GlmTriangle*>(std::calloc(triangles.size() + 1, sizeof(GlmTriangle)));
     for (size_t t = 0; t < triangles.size(); ++t)
         for (int k = 0; k < 3; ++k) m->triangles[t].vertexidx[k] = triangles[t][k];
 
@@ -93,7 +94,8 @@ struct Material {
 
 inline void setMaterials(GlmModel* m, const std::vector<Material>& materials) {
     m->materialcount = static_cast<uint32_t>(materials.size());
-    m->materials = static_cast<GlmMaterial*>(std::calloc(materials.size() + 1, sizeof(GlmMaterial)));
+    m->materials =
+        static_cast<GlmMaterial*>(std::calloc(materials.size() + 1, sizeof(GlmMaterial)));
     for (size_t i = 0; i < materials.size(); ++i) {
         GlmMaterial& out = m->materials[i];
         out.name = copyOf(materials[i].name);
@@ -129,7 +131,8 @@ inline void setGroups(GlmModel* m, const std::vector<Group>& groups) {
         GlmGroup* group = static_cast<GlmGroup*>(std::calloc(1, sizeof(GlmGroup)));
         group->name = copyOf(g.name);
         group->trianglecount = static_cast<uint32_t>(g.triangles.size());
-        group->triangles = static_cast<uint32_t*>(std::calloc(g.triangles.size() + 1, sizeof(uint32_t)));
+        group->triangles =
+            static_cast<uint32_t*>(std::calloc(g.triangles.size() + 1, sizeof(uint32_t)));
         std::copy(g.triangles.begin(), g.triangles.end(), group->triangles);
         group->material = g.material;
         *link = group;

@@ -48,12 +48,15 @@ struct CreaseCase {
     std::vector<Corners> indices;  // per triangle
 };
 
-void PrintTo(const CreaseCase& c, std::ostream* os) { *os << "angle " << c.angle; }
+void PrintTo(const CreaseCase& c, std::ostream* os) {
+    *os << "angle " << c.angle;
+}
 
 // Two triangles meeting at a right angle along the edge from vertex 1 to vertex 2:
 // triangle 0 (1, 2, 3) lies in z = 0, triangle 1 (1, 4, 2) in y = 0.
 hand::Owned rightAngleFold() {
-    hand::Owned m(hand::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 2, 3}, {1, 4, 2}}));
+    hand::Owned m(
+        hand::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 2, 3}, {1, 4, 2}}));
     glmComputeFacetNormals(m.get());
     return m;
 }
@@ -63,8 +66,12 @@ const CreaseCase kCreaseCases[] = {
     // highest-numbered one; the other triangle keeps a copy of its facet normal.
     {45, {kY, kZ, kY, kZ, kZ, kY}, {{2, 4, 5}, {1, 6, 3}}},
     // Smooth: at 90 the threshold is just below 0, so perpendicular facets still join.
-    {90, {{0, kHalfRoot2, kHalfRoot2}, {0, kHalfRoot2, kHalfRoot2}, kZ, kY}, {{1, 2, 3}, {1, 4, 2}}},
-    {100, {{0, kHalfRoot2, kHalfRoot2}, {0, kHalfRoot2, kHalfRoot2}, kZ, kY}, {{1, 2, 3}, {1, 4, 2}}},
+    {90,
+     {{0, kHalfRoot2, kHalfRoot2}, {0, kHalfRoot2, kHalfRoot2}, kZ, kY},
+     {{1, 2, 3}, {1, 4, 2}}},
+    {100,
+     {{0, kHalfRoot2, kHalfRoot2}, {0, kHalfRoot2, kHalfRoot2}, kZ, kY},
+     {{1, 2, 3}, {1, 4, 2}}},
     // Nothing exceeds a threshold of 1: every corner gets a copy, numbered as with 45.
     {0, {kY, kZ, kY, kZ, kZ, kY}, {{2, 4, 5}, {1, 6, 3}}},
 };
@@ -106,8 +113,9 @@ TEST(VertexNormals, VertexWithoutTriangleIsReportedAndSkipped) {
 
     hand::Owned none(hand::model({{0, 0, 0}, {1, 0, 0}}, {}));
     glmComputeFacetNormals(none.get());
-    EXPECT_EQ(vertexNormals(none.get(), 90),
-              "glmVertexNormals(): vertex w/o a triangle\nglmVertexNormals(): vertex w/o a triangle\n");
+    EXPECT_EQ(
+        vertexNormals(none.get(), 90),
+        "glmVertexNormals(): vertex w/o a triangle\nglmVertexNormals(): vertex w/o a triangle\n");
     EXPECT_EQ(none->normalcount, 0u);
     ASSERT_NE(none->normals, nullptr);
 }
@@ -123,8 +131,18 @@ TEST(VertexNormals, RepeatedCornersAllGetTheFirstCornersNormal) {
         std::vector<Corners> indices;
         int unused;  // vertices no triangle names
     } cases[] = {
-        {"twice, sharp", {{1, 2, 3}, {1, 1, 2}}, 0, {kY, kY, kZ, kY, kZ, kZ}, {{3, 5, 6}, {2, 2, 4}}, 0},
-        {"twice, averaged", {{1, 2, 3}, {1, 1, 2}}, 45, {kY, kZ, kY, kZ, kZ}, {{2, 4, 5}, {1, 1, 3}}, 0},
+        {"twice, sharp",
+         {{1, 2, 3}, {1, 1, 2}},
+         0,
+         {kY, kY, kZ, kY, kZ, kZ},
+         {{3, 5, 6}, {2, 2, 4}},
+         0},
+        {"twice, averaged",
+         {{1, 2, 3}, {1, 1, 2}},
+         45,
+         {kY, kZ, kY, kZ, kZ},
+         {{2, 4, 5}, {1, 1, 3}},
+         0},
         {"three times, sharp", {{1, 1, 1}}, 0, {kY, kY, kY}, {{3, 3, 3}}, 2},
         {"three times, averaged", {{1, 1, 1}}, 45, {kY}, {{1, 1, 1}}, 2},
         {"second and third", {{2, 1, 1}}, 0, {kY, kY, kY}, {{3, 2, 2}}, 1},
@@ -133,9 +151,11 @@ TEST(VertexNormals, RepeatedCornersAllGetTheFirstCornersNormal) {
         SCOPED_TRACE(c.name);
         hand::Owned m(hand::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, c.triangles));
         // Facet normals by hand: such triangles have no area of their own.
-        hand::setFacetNormals(m.get(), c.triangles.size() == 2 ? std::vector<Vec3>{kZ, kY} : std::vector<Vec3>{kY});
+        hand::setFacetNormals(
+            m.get(), c.triangles.size() == 2 ? std::vector<Vec3>{kZ, kY} : std::vector<Vec3>{kY});
         std::string expectedErr;
-        for (int i = 0; i < c.unused; ++i) expectedErr += "glmVertexNormals(): vertex w/o a triangle\n";
+        for (int i = 0; i < c.unused; ++i)
+            expectedErr += "glmVertexNormals(): vertex w/o a triangle\n";
         EXPECT_EQ(vertexNormals(m.get(), c.angle), expectedErr);
         EXPECT_EQ(normalsOf(m.get()), c.normals);
         EXPECT_EQ(normalIndicesOf(m.get()), c.indices);
@@ -145,7 +165,8 @@ TEST(VertexNormals, RepeatedCornersAllGetTheFirstCornersNormal) {
 TEST(VertexNormals, CancellingFacetNormalsGiveAZeroNormalNotNaN) {
     // Three triangles around vertex 1 whose facet normals, 120 degrees apart, all lie
     // within 150 degrees of the reference and sum to zero.
-    hand::Owned m(hand::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 2, 3}, {1, 3, 4}, {1, 4, 2}}));
+    hand::Owned m(hand::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                              {{1, 2, 3}, {1, 3, 4}, {1, 4, 2}}));
     const float s = 0.8660254f;
     hand::setFacetNormals(m.get(), {{-0.5f, s, 0}, {-0.5f, -s, 0}, kX});
     vertexNormals(m.get(), 150);
@@ -178,7 +199,8 @@ struct Link {
     Link* next;
 };
 
-void referenceVertexNormals(GlmModel* m, float angle, std::vector<Vec3>& normals, std::vector<Corners>& indices) {
+void referenceVertexNormals(GlmModel* m, float angle, std::vector<Vec3>& normals,
+                            std::vector<Corners>& indices) {
     float cosAngle = static_cast<float>(std::cos(angle * 3.1415927f * 0.005555555555555556));
     std::vector<Link*> heads(m->vertexcount + 1, nullptr);
     for (uint32_t t = 0; t < m->trianglecount; ++t)
@@ -248,7 +270,8 @@ TEST(VertexNormals, AgreeWithLinkedListsOnRandomMeshes) {
             for (uint32_t t = 0; t < m->trianglecount; ++t) order[t] = t;
             std::shuffle(order.begin(), order.end(), random);
             std::vector<Vec3> facets(m->trianglecount);
-            for (uint32_t t = 0; t < m->trianglecount; ++t) facets[order[t]] = hand::facetNormal(m.get(), t + 1);
+            for (uint32_t t = 0; t < m->trianglecount; ++t)
+                facets[order[t]] = hand::facetNormal(m.get(), t + 1);
             hand::setFacetNormals(m.get(), facets);
             for (uint32_t t = 0; t < m->trianglecount; ++t) m->triangles[t].facetidx = order[t] + 1;
         }
@@ -342,15 +365,21 @@ TEST(NormalsDeathTest, PreconditionsNameTheFailedExpression) {
     auto message = [](const char* expression) {
         return std::string("^normals\\.cpp:[0-9]+: failed assertion `") + expression + "'\n$";
     };
-    EXPECT_EXIT(glmComputeFacetNormals(nullptr), testing::KilledBySignal(SIGABRT), message("model"));
-    EXPECT_EXIT(glmComputeFacetNormals(noVertices.get()), testing::KilledBySignal(SIGABRT), message("model->vertices"));
+    EXPECT_EXIT(glmComputeFacetNormals(nullptr), testing::KilledBySignal(SIGABRT),
+                message("model"));
+    EXPECT_EXIT(glmComputeFacetNormals(noVertices.get()), testing::KilledBySignal(SIGABRT),
+                message("model->vertices"));
     EXPECT_EXIT(glmVertexNormals(nullptr, 90), testing::KilledBySignal(SIGABRT), message("model"));
-    EXPECT_EXIT(glmVertexNormals(noFacets.get(), 90), testing::KilledBySignal(SIGABRT), message("model->facetnorms"));
+    EXPECT_EXIT(glmVertexNormals(noFacets.get(), 90), testing::KilledBySignal(SIGABRT),
+                message("model->facetnorms"));
     EXPECT_EXIT(glm_detail::_glmDot(nullptr, v), testing::KilledBySignal(SIGABRT), message("u"));
     EXPECT_EXIT(glm_detail::_glmDot(v, nullptr), testing::KilledBySignal(SIGABRT), message("v"));
-    EXPECT_EXIT(glm_detail::_glmCross(nullptr, v, n), testing::KilledBySignal(SIGABRT), message("u"));
-    EXPECT_EXIT(glm_detail::_glmCross(v, nullptr, n), testing::KilledBySignal(SIGABRT), message("v"));
-    EXPECT_EXIT(glm_detail::_glmCross(v, v, nullptr), testing::KilledBySignal(SIGABRT), message("n"));
+    EXPECT_EXIT(glm_detail::_glmCross(nullptr, v, n), testing::KilledBySignal(SIGABRT),
+                message("u"));
+    EXPECT_EXIT(glm_detail::_glmCross(v, nullptr, n), testing::KilledBySignal(SIGABRT),
+                message("v"));
+    EXPECT_EXIT(glm_detail::_glmCross(v, v, nullptr), testing::KilledBySignal(SIGABRT),
+                message("n"));
     EXPECT_EXIT(glm_detail::_glmNormalize(nullptr), testing::KilledBySignal(SIGABRT), message("v"));
 }
 

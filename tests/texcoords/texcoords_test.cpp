@@ -39,7 +39,9 @@ TEST(PlanarTexCoords, ProjectsOntoXZScaledByTheLargestExtent) {
         {"centred", {{-2, -1, -1}, {2, 1, 1}, {0, 0, 0}}, {{0, 0.25f}, {1, 0.75f}, {0.5f, 0.5f}}},
         {"off centre, beyond 0 to 1", {{1, 1, 1}, {3, 2, 2}}, {{0.75f, 0.75f}, {1.25f, 1}}},
         // The largest extent is along y, which scales the map but is never projected.
-        {"tall", {{0, -4, 0}, {2, 4, 2}, {-1, 3, 1}}, {{0.5f, 0.5f}, {0.75f, 0.75f}, {0.375f, 0.625f}}},
+        {"tall",
+         {{0, -4, 0}, {2, 4, 2}, {-1, 3, 1}},
+         {{0.5f, 0.5f}, {0.75f, 0.75f}, {0.375f, 0.625f}}},
         {"every vertex at the origin", {{0, 0, 0}, {0, 0, 0}}, {{0.5f, 0.5f}, {0.5f, 0.5f}}},
         {"no vertices", {}, {}},
     };
@@ -54,10 +56,12 @@ TEST(PlanarTexCoords, ProjectsOntoXZScaledByTheLargestExtent) {
 }
 
 TEST(PlanarTexCoords, CornersNameTheTexcoordOfTheirVertexInEveryGroup) {
-    hand::Owned m(hand::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 2, 3}, {4, 3, 2}, {2, 4, 1}}));
+    hand::Owned m(hand::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                              {{1, 2, 3}, {4, 3, 2}, {2, 4, 1}}));
     hand::setGroups(m.get(), {{"top", {2, 0}}, {"default", {1}}});
     glmPlanarTexCoords(m.get());
-    EXPECT_EQ(indicesOf(m.get(), &GlmTriangle::texcoordidx), indicesOf(m.get(), &GlmTriangle::vertexidx));
+    EXPECT_EQ(indicesOf(m.get(), &GlmTriangle::texcoordidx),
+              indicesOf(m.get(), &GlmTriangle::vertexidx));
 }
 
 struct SphereCase {
@@ -105,11 +109,13 @@ TEST(SphereTexCoords, MapsTheNormalsDirectionToTwoAngles) {
 
 TEST(SphereTexCoords, CornersNameTheTexcoordOfTheirNormal) {
     hand::Owned m(hand::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 2, 3}, {3, 2, 1}}));
-    hand::setNormals(m.get(), {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, -1, 0}}, {{4, 1, 2}, {3, 3, 1}});
+    hand::setNormals(m.get(), {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, -1, 0}},
+                     {{4, 1, 2}, {3, 3, 1}});
     hand::setTexcoords(m.get(), {{9, 9}}, {{1, 1, 1}, {1, 1, 1}});
     glmSphereTexCoords(m.get());
     EXPECT_EQ(m->texcoordcount, 4u);
-    EXPECT_EQ(indicesOf(m.get(), &GlmTriangle::texcoordidx), (std::vector<Corners>{{4, 1, 2}, {3, 3, 1}}));
+    EXPECT_EQ(indicesOf(m.get(), &GlmTriangle::texcoordidx),
+              (std::vector<Corners>{{4, 1, 2}, {3, 3, 1}}));
 }
 
 TEST(TexCoordsDeathTest, PreconditionsNameTheFailedExpression) {
@@ -117,11 +123,15 @@ TEST(TexCoordsDeathTest, PreconditionsNameTheFailedExpression) {
     std::free(noVertices->vertices);
     noVertices->vertices = nullptr;
     hand::Owned noNormals(hand::model({{0, 0, 0}}, {}));
-    EXPECT_EXIT(glmPlanarTexCoords(nullptr), testing::KilledBySignal(SIGABRT), "^texcoords\\.cpp:[0-9]+: failed assertion `model'\n$");
+    EXPECT_EXIT(glmPlanarTexCoords(nullptr), testing::KilledBySignal(SIGABRT),
+                "^texcoords\\.cpp:[0-9]+: failed assertion `model'\n$");
     // The vertex array is asked for by the measuring inside.
-    EXPECT_EXIT(glmPlanarTexCoords(noVertices.get()), testing::KilledBySignal(SIGABRT), "^fit\\.cpp:[0-9]+: failed assertion `model->vertices'\n$");
-    EXPECT_EXIT(glmSphereTexCoords(nullptr), testing::KilledBySignal(SIGABRT), "^texcoords\\.cpp:[0-9]+: failed assertion `model'\n$");
-    EXPECT_EXIT(glmSphereTexCoords(noNormals.get()), testing::KilledBySignal(SIGABRT), "^texcoords\\.cpp:[0-9]+: failed assertion `model->normals'\n$");
+    EXPECT_EXIT(glmPlanarTexCoords(noVertices.get()), testing::KilledBySignal(SIGABRT),
+                "^fit\\.cpp:[0-9]+: failed assertion `model->vertices'\n$");
+    EXPECT_EXIT(glmSphereTexCoords(nullptr), testing::KilledBySignal(SIGABRT),
+                "^texcoords\\.cpp:[0-9]+: failed assertion `model'\n$");
+    EXPECT_EXIT(glmSphereTexCoords(noNormals.get()), testing::KilledBySignal(SIGABRT),
+                "^texcoords\\.cpp:[0-9]+: failed assertion `model->normals'\n$");
 }
 
 }  // namespace
