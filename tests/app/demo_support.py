@@ -55,9 +55,11 @@ def run_tests():
     parser.add_argument("--demo", required=True)
     parser.add_argument("--xgrab", required=True)
     parser.add_argument("--models", required=True)
+    parser.add_argument("--timeout", type=float, default=60.0, help="seconds for one wait")
     args, rest = parser.parse_known_args()
-    global DEMO, XGRAB, MODELS
-    DEMO, XGRAB, MODELS = args.demo, args.xgrab, args.models
+    global DEMO, XGRAB, MODELS, TIMEOUT
+    TIMEOUT = args.timeout
+    DEMO, XGRAB, MODELS = (os.path.abspath(p) for p in (args.demo, args.xgrab, args.models))
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

@@ -200,10 +200,10 @@ def check_placement(camera, placement):
 
 def look_target(placement):
     """The point to look at to see a placement: its position, but for the small red apple
-    a point half a unit below, which keeps the red marker off it."""
+    a point a unit below, which keeps the red marker off it."""
     target = list(placement[1])
     if placement[0] == "apple":
-        target[1] -= 0.5
+        target[1] -= 1.0
     return target
 
 
@@ -262,7 +262,8 @@ class PlacementTest(unittest.TestCase):
         for placement in ds.PLACEMENTS:
             with self.subTest(placement[0], at=placement[1]):
                 look_at(demo, camera, look_target(placement))
-                ds.poll_picture(self, demo, check_placement(camera, placement),
+                ds.poll_picture(self, demo, check_all(check_marker(camera),
+                                                      check_placement(camera, placement)),
                                 "placement-%s-%g-%g-%g" % ((placement[0],) + placement[1]))
 
     def test_project_models_show_their_colours_where_placed(self):
@@ -292,6 +293,15 @@ class PlacementTest(unittest.TestCase):
                 ds.poll_picture(self, demo, check, "project-model-" + name)
 
 
+def dolphins_centroid(picture):
+    """The mean window position of the dolphins' colour, or None where it does not show."""
+    found = [(x + 0.5, y + 0.5) for y in range(picture.height) for x in range(picture.width)
+             if ds.pixel(picture, x, y) == ds.DOLPHINS_COLOUR]
+    if not found:
+        return None
+    return (sum(x for x, _ in found) / len(found), sum(y for _, y in found) / len(found))
+
+
 class AnimationTest(unittest.TestCase):
     def test_only_the_dolphins_move(self):
         for models, run_dir, reach in (("octahedra", ds.octahedron_run_dir, 1.0),
@@ -302,10 +312,10 @@ class AnimationTest(unittest.TestCase):
                 look_at(demo, camera, ds.DOLPHINS_CENTER)
                 ds.point_at(demo, 320, 340)
                 ds.poll_picture(self, demo, check_marker(camera), "dolphins-in-view")
-                self.check_motion(demo, dolphin_discs(camera, reach))
+                self.check_motion(demo, camera, dolphin_discs(camera, reach))
                 ds.stop_demo(demo)
 
-    def check_motion(self, demo, discs):
+    def check_motion(self, demo, camera, discs):
         first = ds.grab(demo)
         started = time.monotonic()
 
@@ -326,8 +336,15 @@ class AnimationTest(unittest.TestCase):
                      for i, p in enumerate((first, second))]
             self.fail("%d pixels changed, %d outside the dolphins' reach, first %s; pictures %s"
                       % (len(changed), len(elsewhere), elsewhere[:10], paths))
-        self.assertTrue(any(ds.pixel(p, x, y) == ds.DOLPHINS_COLOUR
-                            for p in (first, second) for x, y in changed))
+        # The dolphins travel along the circle: where their colour gathers lies near the
+        # projected circle in both pictures, and not at the same place.
+        circle = [unclipped(camera, ds.dolphins_position(angle)) for angle in range(360)]
+        circle = [p for p in circle if p]
+        gathered = [dolphins_centroid(p) for p in (first, second)]
+        self.assertNotIn(None, gathered)
+        for centroid, (_, _, reach) in zip(gathered, discs[:1] * 2):
+            self.assertLess(min(math.dist(centroid, p) for p in circle), reach / 3)
+        self.assertGreater(math.dist(*gathered), 10)
 
 
 if __name__ == "__main__":
