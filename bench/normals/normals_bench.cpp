@@ -91,7 +91,8 @@ struct LinkedResult {
 };
 
 LinkedResult linkedListNormals(const GlmModel* m, float angle) {
-    const float cosAngle = static_cast<float>(std::cos(angle * 3.1415927f * 0.005555555555555556));
+    const float cosAngle = static_cast<float>(
+        std::cos(static_cast<double>(angle) * 3.1415927f * 0.005555555555555556));
     std::vector<Link*> heads(static_cast<size_t>(m->vertexcount) + 1, nullptr);
     for (uint32_t t = 0; t < m->trianglecount; ++t)
         for (uint32_t v : m->triangles[t].vertexidx) heads[v] = new Link{t, false, heads[v]};

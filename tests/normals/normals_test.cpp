@@ -201,7 +201,8 @@ struct Link {
 
 void referenceVertexNormals(GlmModel* m, float angle, std::vector<Vec3>& normals,
                             std::vector<Corners>& indices) {
-    float cosAngle = static_cast<float>(std::cos(angle * 3.1415927f * 0.005555555555555556));
+    float cosAngle = static_cast<float>(
+        std::cos(static_cast<double>(angle) * 3.1415927f * 0.005555555555555556));
     std::vector<Link*> heads(m->vertexcount + 1, nullptr);
     for (uint32_t t = 0; t < m->trianglecount; ++t)
         for (int k = 0; k < 3; ++k) {
