@@ -75,12 +75,18 @@ int _gluiSubwindowWidth(const GluiSlider* slider);
 // Replaces *py, counted down from the subwindow's top, by the bottom-up py' = h - py.
 void _gluiFlipY(const GluiSlider* slider, int* py);
 
+// The display callback of every slider subwindow: trough, thumb and grip lines.
 void _gluiDisplay();
+// A box with a three-pixel bevel, lower-left corner (x, y), w x h units; raised or sunken,
+// the hover amount added to its lower-right strips and face when `hover` is non-zero.
 void _gluiBevelBox(int raised, int hover, int x, int y, int w, int h);
 
+// The mouse, motion and passive-motion callbacks of every slider subwindow.
 void _gluiMouse(int button, int state, int px, int py);
 void _gluiMotion(int px, int py);
 void _gluiPassiveMotion(int px, int py);
+// The auto-repeat timer: `press` is the number of the press that armed it, which names
+// the slider through _gluiRepeating as long as no later press or release came.
 void _gluiRepeatTimer(int press);
 
 }  // namespace glui_detail
