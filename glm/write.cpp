@@ -318,7 +318,7 @@ void glmWriteMTL(GlmModel* model, const char* modelpath, const char* mtlname) {
         putFloats(out, "Ks", material.specular, 3);
         // Back to the Ns scale: the inverse of the reader's n * 0.001 * 128, in double.
         char* p = putLiteral(lineStart(out), "Ns ");
-        p = std::to_chars(p, p + 48, material.shininess * 7.8125, std::chars_format::fixed, 6).ptr;
+        p = std::to_chars(p, p + 64, material.shininess * 7.8125, std::chars_format::fixed, 6).ptr;
         p = putLiteral(p, "\n\n");
         lineEnd(out, p);
     }
