@@ -1,6 +1,7 @@
 // fit.cpp: measuring and changing vertex positions in place: fitting into the unit
 // cube, measuring extents, scaling, and reversing the winding.
 
+#include <cmath>
 #include <utility>
 
 #include "glm/internal.h"
@@ -60,8 +61,9 @@ float glmFitToUnitCube(GlmModel* model) {
     float w = extentOf(box, 0), h = extentOf(box, 1), d = extentOf(box, 2);
     float largest = _glmMax(_glmMax(w, h), d);
     // An extent of 0 means every vertex sits at the origin, already centred; there is
-    // nothing to scale by. The negated test also turns away a NaN extent.
-    if (!(largest > 0)) return 1.0f;
+    // nothing to scale by. An infinite or NaN extent (coordinates of inf or nan, or
+    // bounds whose sum overflows) has no scale either, and would leave NaN behind.
+    if (!(largest > 0) || !std::isfinite(largest)) return 1.0f;
 
     float centre[3];
     for (int axis = 0; axis < 3; ++axis)

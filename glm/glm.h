@@ -115,8 +115,8 @@ void glmDraw(GlmModel* model, uint32_t mode);
 uint32_t glmCompileList(GlmModel* model, uint32_t mode);
 
 // Centres the model on the origin and scales it so its largest extent is 2. Returns the
-// scale factor applied; 1 for a model without vertices or with no extent. Asserts
-// "model", "model->vertices".
+// scale factor applied; 1, with the model left as it is, for a model without vertices
+// or whose largest extent is 0 or not finite. Asserts "model", "model->vertices".
 float glmFitToUnitCube(GlmModel* model);
 
 // Writes the model's width, height and depth (extent along x, y, z) to dimensions[0..2].

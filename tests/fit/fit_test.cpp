@@ -55,6 +55,13 @@ const FitCase kFitCases[] = {
     {"without_vertices", {}, {{1.0f, {}}}},
     {"every_vertex_at_the_origin", {{0, 0, 0}, {0, 0, 0}}, {{1.0f, {{0, 0, 0}, {0, 0, 0}}}}},
     {"one_vertex", {{2, -4, 1}}, {{0.25f, {{0, 0, 0}}}, {1.0f, {{0, 0, 0}}}}},
+    // Extents that overflow to infinity leave no scale: the model stays as it is.
+    {"extent_overflows",
+     {{-3e38f, 0, 0}, {3e38f, 1, 1}},
+     {{1.0f, {{-3e38f, 0, 0}, {3e38f, 1, 1}}}}},
+    {"infinite_coordinate",
+     {{-INFINITY, 0, 0}, {1, 2, 3}},
+     {{1.0f, {{-INFINITY, 0, 0}, {1, 2, 3}}}}},
 };
 
 class Fit : public testing::TestWithParam<FitCase> {};
