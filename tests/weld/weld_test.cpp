@@ -27,7 +27,7 @@ struct Vec3 {
 };
 
 // A model that owns just a vertex array and triangles naming vertices 1..n in turn (the
-// last triangle repeats the last vertex), freed by freeModel.
+// last triangle repeats the last vertex).
 GlmModel* makeModel(const std::vector<Vec3>& positions) {
     auto* model = static_cast<GlmModel*>(std::calloc(1, sizeof(GlmModel)));
     uint32_t n = static_cast<uint32_t>(positions.size());
@@ -41,12 +41,6 @@ GlmModel* makeModel(const std::vector<Vec3>& positions) {
     for (uint32_t i = n; i < 3 * model->trianglecount; ++i)
         model->triangles[i / 3].vertexidx[i % 3] = n;
     return model;
-}
-
-void freeModel(GlmModel* model) {
-    std::free(model->vertices);
-    std::free(model->triangles);
-    std::free(model);
 }
 
 std::vector<uint32_t> cornerNumbers(const GlmModel* model, size_t n) {
@@ -149,7 +143,7 @@ TEST(MergeVertices, KeepsFirstOfClusterAndRenumbers) {
         glmMergeVertices(model, c.epsilon);
         EXPECT_EQ(cornerNumbers(model, c.positions.size()), c.numbers);
         EXPECT_TRUE(sameBits(keptVertices(model), c.kept));
-        freeModel(model);
+        glmFreeModel(model);
     }
 }
 
@@ -161,7 +155,7 @@ TEST(MergeVertices, LeavesIndicesThatNameNoVertex) {
     glmMergeVertices(model, 0.5f);
     EXPECT_EQ(model->vertexcount, 2u);
     EXPECT_EQ(cornerNumbers(model, 3), (std::vector<uint32_t>{0, 4, 1}));
-    freeModel(model);
+    glmFreeModel(model);
 }
 
 TEST(MergeVectors, NumbersTravelInTheXComponents) {
@@ -206,7 +200,7 @@ void expectSameAsReference(const std::vector<Vec3>& positions, float epsilon) {
     glmMergeVertices(model, epsilon);
     EXPECT_EQ(cornerNumbers(model, positions.size()), expected.numbers);
     EXPECT_TRUE(sameBits(keptVertices(model), expected.kept));
-    freeModel(model);
+    glmFreeModel(model);
 
     std::vector<Vec3> vectors(positions.size() + 1, Vec3{0, 0, 0});
     std::copy(positions.begin(), positions.end(), vectors.begin() + 1);
@@ -301,7 +295,7 @@ TEST(MergeVertices, NumbersVerticesPast2To24Exactly) {
     glmMergeVertices(model, 0.0f);  // nothing merges, so every number stays
     EXPECT_EQ(model->vertexcount, n);
     EXPECT_EQ(cornerNumbers(model, 3), (std::vector<uint32_t>{n - 1, n, n - 3}));
-    freeModel(model);
+    glmFreeModel(model);
 }
 
 TEST(MergeVertices, EmptyModelStaysEmpty) {
@@ -309,7 +303,7 @@ TEST(MergeVertices, EmptyModelStaysEmpty) {
     glmMergeVertices(model, 1.0f);
     EXPECT_EQ(model->vertexcount, 0u);
     ASSERT_NE(model->vertices, nullptr);
-    freeModel(model);
+    glmFreeModel(model);
 }
 
 }  // namespace

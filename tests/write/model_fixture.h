@@ -1,9 +1,10 @@
-// A small model built by hand, owning its arrays the way a read model does (malloc),
-// and a temporary directory for the files the writer makes.
+// A small model built by hand, owning its arrays the way a read model does (malloc, so
+// glmFreeModel releases it), and a temporary directory for the files the writer makes.
 
 #ifndef VARNEL_TESTS_WRITE_MODEL_FIXTURE_H
 #define VARNEL_TESTS_WRITE_MODEL_FIXTURE_H
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <stdlib.h>
@@ -101,26 +102,6 @@ inline GlmModel* twoTriangles() {
 inline void freeArray(float*& array) {
     std::free(array);
     array = nullptr;
-}
-
-inline void freeModel(GlmModel* model) {
-    std::free(model->filepath);
-    std::free(model->mtlfile);
-    std::free(model->vertices);
-    std::free(model->normals);
-    std::free(model->texcoords);
-    std::free(model->facetnorms);
-    std::free(model->triangles);
-    for (uint32_t i = 0; model->materials && i < model->materialcount; ++i)
-        std::free(model->materials[i].name);
-    std::free(model->materials);
-    while (GlmGroup* group = model->groups) {
-        model->groups = group->next;
-        std::free(group->name);
-        std::free(group->triangles);
-        std::free(group);
-    }
-    std::free(model);
 }
 
 // A fresh directory below the system's temporary directory; removeTree deletes it.

@@ -90,7 +90,7 @@ class WriteTest : public ::testing::Test {
         model = fixture::twoTriangles();
     }
     void TearDown() override {
-        fixture::freeModel(model);
+        glmFreeModel(model);
         std::filesystem::remove_all(dir);
     }
     std::string path(const std::string& name) const { return (dir / name).string(); }
@@ -184,7 +184,7 @@ TEST_F(WriteTest, WritesEachModeAsReconciled) {
         EXPECT_EQ(write(file, c.mode), c.warnings);
         EXPECT_EQ(readFile(file),
                   expectedObj(c.materials, c.normals, c.texcoords, c.sideFace, c.defaultFace));
-        fixture::freeModel(model);
+        glmFreeModel(model);
         model = saved;
     }
 }
