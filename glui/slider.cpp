@@ -128,9 +128,10 @@ static int gluiCreateSlider(int vertical, int parent, int x, int y, int width, i
     }
     slider->thumb = _gluiThumbFromValue(slider, value);
     _gluiClampThumb(slider);
-    // The kept value is the one asked for, brought into [0, 1]: reading it back from the
-    // truncated thumb would already have lost a little of it.
+    // The kept value is the one the thumb stands for, as every later layout reads it; a
+    // slider without travel keeps the value asked for, brought into [0, 1].
     slider->value = gluiUnitValue(value);
+    _gluiKeepValue(slider);
     return slider->window;
 }
 

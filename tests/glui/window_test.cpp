@@ -282,7 +282,7 @@ TEST_F(SliderWindow, ReshapePlacesEverySliderFromItsRequestAndKeepsItsValue) {
         int length, thumb;
     };
     const Expected expected[] = {
-        {top, {1, 0, 798, 20}, 798, 397},        // 749 x 0.5 + 23
+        {top, {1, 0, 798, 20}, 798, 396},        // 749 x (284 / 569) + 23
         {side, {0, 40, 20, 559}, 559, 278},      // 510 x 0.5 + 23
         {corner, {700, 100, 100, 20}, 100, 35},  // 51 x 0.25 + 23
     };
