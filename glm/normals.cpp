@@ -107,7 +107,7 @@ using Scratch = std::unique_ptr<T[], FreeDeleter>;
 
 struct VertexTriangles {
     Scratch<uint32_t> start;  // vertexcount + 2 offsets; start[vertexcount + 1] = corners listed
-    Scratch<uint32_t> links;  // triangle numbers
+    Scratch<uint32_t> links;  // triangle numbers, below 2^31; kAveraged marks a joined facet
     bool facetsInOrder;       // every triangle t has facetidx t + 1, as facet normals number them
 };
 
@@ -143,6 +143,11 @@ VertexTriangles collectVertexTriangles(GlmModel* model) {
             if (vertex - 1 < vertexcount) vt.links[--end[vertex]] = t;
     return vt;
 }
+
+// The top bit of a link marks a facet that joined the vertex's averaged normal; triangle
+// numbers stay below it, there being fewer than 2^32 / 3 triangles.
+constexpr uint32_t kAveraged = 0x80000000u;
+constexpr uint32_t kTriangle = ~kAveraged;
 
 // f where every bit of keep is set, +0 where none is.
 inline float masked(float f, uint32_t keep) {
@@ -184,9 +189,6 @@ void glmVertexNormals(GlmModel* model, float angle) {
         std::cos(static_cast<double>(angle) * 3.1415927f * 0.005555555555555556));
 
     VertexTriangles vt = collectVertexTriangles(model);
-    const uint32_t links = vt.start[static_cast<size_t>(model->vertexcount) + 1];
-    Scratch<bool> averaged(
-        static_cast<bool*>(_glmMalloc(links * sizeof(bool), "glmVertexNormals()")));
 
     // First pass: which facets join each vertex's averaged normal, and so how many
     // normals there will be, so the array is allocated once at its final size.
@@ -202,7 +204,7 @@ void glmVertexNormals(GlmModel* model, float angle) {
         uint32_t joined = 0;
         for (uint32_t link = begin; link < end; ++link) {
             const bool joins = dot(facetNormalOf(model, vt, vt.links[link]), reference) > cosAngle;
-            averaged[link] = joins;
+            vt.links[link] |= joins ? kAveraged : 0;
             joined += joins;
         }
         count += (joined != 0) + (end - begin - joined);
@@ -225,8 +227,8 @@ void glmVertexNormals(GlmModel* model, float angle) {
         float sx = 0.0f, sy = 0.0f, sz = 0.0f;
         bool anyAveraged = false;
         for (uint32_t link = begin; link < end; ++link) {
-            const float* facet = facetNormalOf(model, vt, vt.links[link]);
-            const bool joins = averaged[link];
+            const float* facet = facetNormalOf(model, vt, vt.links[link] & kTriangle);
+            const bool joins = vt.links[link] & kAveraged;
             anyAveraged |= joins;
             // Whether a facet joins follows no pattern, so a branch here mispredicts
             // often; adding +0 instead leaves the sum as it is (it is never -0).
@@ -245,8 +247,8 @@ void glmVertexNormals(GlmModel* model, float angle) {
         }
 
         for (uint32_t link = begin; link < end; ++link) {
-            const uint32_t t = vt.links[link];
-            const bool joined = averaged[link];
+            const uint32_t t = vt.links[link] & kTriangle;
+            const bool joined = vt.links[link] & kAveraged;
             // Without a branch: a link that joined writes the averaged normal again,
             // one that did not writes its copy as normal next and moves next on.
             const uint32_t normal = joined ? averagedNormal : next;
