@@ -95,16 +95,16 @@ void glmComputeFacetNormals(GlmModel* model) {
 
 namespace {
 
-// The triangles at each vertex, as one flat array: the corners naming vertex i are
-// links[start[i]] to links[start[i + 1] - 1], from the highest-numbered triangle to
-// the lowest, one entry per corner (a triangle naming the vertex twice stands twice).
-// Built by counting, so two passes over the triangles and no allocation per corner.
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
 template <typename T>
 using Scratch = std::unique_ptr<T[], FreeDeleter>;
 
+// The triangles at each vertex, as one flat array: the corners naming vertex i are
+// links[start[i]] to links[start[i + 1] - 1], from the highest-numbered triangle to
+// the lowest, one entry per corner (a triangle naming the vertex twice stands twice).
+// Built by counting, so two passes over the triangles and no allocation per corner.
 struct VertexTriangles {
     Scratch<uint32_t> start;  // vertexcount + 2 offsets; start[vertexcount + 1] = corners listed
     Scratch<uint32_t> links;  // triangle numbers, below 2^31; kAveraged marks a joined facet
