@@ -129,21 +129,11 @@ static void failIndexOverflow(GlmObjParse* parse) {
 // and hands each corner to `corner` with its position from 1. Returns the number of
 // corners, or -1 on failure. Shared by both passes so that both consume the same text.
 template <GlmFaceForm Form, typename Corner>
-static int readCorners(GlmObjParse* parse, const GlmCorner& first, Corner& corner,
-                       bool countOnly) {
+static int readCorners(GlmObjParse* parse, const GlmCorner& first, Corner& corner) {
     GlmText* text = &parse->text;
     constexpr std::integral_constant<GlmFaceForm, Form> form{};
     int corners = 0;
     if (!corner(form, first, ++corners)) return -1;
-    if (countOnly && Form != GLM_FORM_VERTEX_NORMAL) {
-        int plain = 0;
-        const char* lineEnd = nullptr;
-        if (_glmCountPlainCorners(text->p, Form == GLM_FORM_VERTEX ? 0 : Form == GLM_FORM_ALL ? 2 : 1,
-                                  &plain, &lineEnd)) {
-            corners += plain;
-            text->p = lineEnd;  // later lines may go on with more corners
-        }
-    }
     bool overflow = false;
     while (_glmSkipSpace(text)) {
         const char* p = text->p;
@@ -161,7 +151,7 @@ static int readCorners(GlmObjParse* parse, const GlmCorner& first, Corner& corne
 
 // Reads a face statement (its keyword is read): see readCorners.
 template <typename Corner>
-static int readFace(GlmObjParse* parse, Corner corner, bool countOnly) {
+static int readFace(GlmObjParse* parse, Corner corner) {
     GlmText* text = &parse->text;
     if (!_glmSkipSpace(text)) return 0;
     const char* word = text->p;
@@ -178,12 +168,39 @@ static int readFace(GlmObjParse* parse, Corner corner, bool countOnly) {
         return 0;
     }
     switch (form) {
-    case GLM_FORM_VERTEX: return readCorners<GLM_FORM_VERTEX>(parse, first, corner, countOnly);
-    case GLM_FORM_VERTEX_TEXTURE: return readCorners<GLM_FORM_VERTEX_TEXTURE>(parse, first, corner, countOnly);
-    case GLM_FORM_VERTEX_NORMAL: return readCorners<GLM_FORM_VERTEX_NORMAL>(parse, first, corner, countOnly);
+    case GLM_FORM_VERTEX: return readCorners<GLM_FORM_VERTEX>(parse, first, corner);
+    case GLM_FORM_VERTEX_TEXTURE: return readCorners<GLM_FORM_VERTEX_TEXTURE>(parse, first, corner);
+    case GLM_FORM_VERTEX_NORMAL: return readCorners<GLM_FORM_VERTEX_NORMAL>(parse, first, corner);
     case GLM_FORM_ALL: break;
     }
-    return readCorners<GLM_FORM_ALL>(parse, first, corner, countOnly);
+    return readCorners<GLM_FORM_ALL>(parse, first, corner);
+}
+
+// Whether the exact reading would take a corner at p: a digit, or a sign before one.
+static bool startsCorner(const char* p) {
+    if (*p == '-' || *p == '+') ++p;
+    return unsigned(static_cast<unsigned char>(*p)) - '0' <= 9;
+}
+
+// The corners of a face, its keyword read, for the counting pass: a plain line is counted
+// without converting its indices, unless a number on a later line would go on with the
+// face (or the next line lies in the next block); the exact reading takes every other.
+static int countFaceCorners(GlmObjParse* parse) {
+    GlmText* text = &parse->text;
+    int corners = 0;
+    const char* lineEnd = nullptr;
+    if (_glmCountPlainFace(text->p, &corners, &lineEnd)) {
+        const char* q = lineEnd;
+        while (q != text->end && (_glmByteClass(q) == GLM_BYTE_BLANK || *q == '\n' ||
+                                  _glmIsContinuation(q)))
+            ++q;
+        if (q != text->end && !startsCorner(q)) {
+            text->p = lineEnd;
+            return corners;
+        }
+    }
+    auto count = [](auto, const GlmCorner&, int) { return true; };
+    return readFace(parse, count);
 }
 
 static bool countAdd(GlmObjParse* parse, uint64_t* counter, uint64_t amount, const char* kind) {
@@ -239,8 +256,7 @@ static bool glmFirstPass(GlmObjParse* parse) {
             break;
         }
         case 'f': {
-            auto count = [](auto, const GlmCorner&, int) { return true; };
-            int corners = readFace(parse, count, true);
+            int corners = countFaceCorners(parse);
             if (corners < 0) return false;
             if (corners >= 3) {
                 uint64_t added = uint64_t(corners) - 2;
@@ -309,10 +325,11 @@ static void failPassesDisagree(GlmObjParse* parse) {
                    parse->text.path, parse->text.line);
 }
 
-// Reads `count` floats of a v, vn or vt statement into `out`.
-static bool readCoordinates(GlmObjParse* parse, float* out, int count, const char* keyword) {
+// Reads floats `first` to `count` - 1 of a v, vn or vt statement into `out`.
+static bool readCoordinates(GlmObjParse* parse, float* out, int first, int count,
+                            const char* keyword) {
     GlmText* text = &parse->text;
-    for (int i = 0; i < count; ++i) {
+    for (int i = first; i < count; ++i) {
         GlmNumberResult result = _glmReadFloat(text, &out[i]);
         if (result == GLM_NUMBER_OK) continue;
         if (result == GLM_NUMBER_OVERFLOW) {
@@ -327,6 +344,25 @@ static bool readCoordinates(GlmObjParse* parse, float* out, int count, const cha
         }
         return false;
     }
+    return true;
+}
+
+// A v, vn or vt statement's numbers and the rest of its line. The common line, blanks
+// and numbers of the common form up to the line end, is read here without leaving the
+// line; at anything else the general reading takes over from there.
+static bool readCoordinateLine(GlmObjParse* parse, float* out, int count, const char* keyword) {
+    GlmText* text = &parse->text;
+    const char* p = text->p;
+    int i = 0;
+    for (; i < count; ++i) {
+        while (_glmByteClass(p) == GLM_BYTE_BLANK) ++p;
+        const char* next = p;
+        if (_glmByteClass(p) != GLM_BYTE_WORD || !_glmParseCommonFloat(p, &out[i], &next)) break;
+        p = next;
+    }
+    text->p = p;
+    if (i < count && !readCoordinates(parse, out, i, count, keyword)) return false;
+    _glmSkipLine(text);
     return true;
 }
 
@@ -468,8 +504,7 @@ static bool glmSecondPass(GlmObjParse* parse) {
                 return false;
             }
             ++*counter;
-            if (!readCoordinates(parse, array + *counter * count, count, keyword)) return false;
-            _glmSkipLine(text);
+            if (!readCoordinateLine(parse, array + *counter * count, count, keyword)) return false;
             break;
         }
         case 'f': {
@@ -482,7 +517,7 @@ static bool glmSecondPass(GlmObjParse* parse) {
                 const GlmResolved* triangle[3] = {&first, &previous, &latest};
                 return k < 3 || storeTriangle(parse, triangle);
             };
-            int corners = readFace(parse, store, false);
+            int corners = readFace(parse, store);
             if (corners < 0) return false;
             if (corners < 3) warnShortFace(parse, corners);
             break;

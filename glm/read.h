@@ -19,6 +19,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "glm/glm.h"
 
 namespace glm_detail {
@@ -104,10 +108,20 @@ bool _glmSkipSpaceAcrossLines(GlmText* text);
 inline bool _glmSkipSpace(GlmText* text) {
     const char* p = text->p;
     if (p != text->end) {
-        while (_glmByteClass(p) == GLM_BYTE_BLANK) ++p;
-        if (_glmByteClass(p) == GLM_BYTE_WORD) {
-            text->p = p;
-            return true;
+        for (;;) {
+            uint8_t kind = _glmByteClass(p);
+            if (kind == GLM_BYTE_WORD) {
+                text->p = p;
+                return true;
+            }
+            if (kind == GLM_BYTE_BLANK) {
+                ++p;
+            } else if (kind == GLM_BYTE_FEED && p + 1 != text->end) {
+                ++p;
+                ++text->line;
+            } else {
+                break;
+            }
         }
     }
     text->p = p;
@@ -134,8 +148,39 @@ inline bool _glmReadWord(GlmText* text, std::string_view* word) {
     return true;
 }
 
+// The first line feed at or after p, which must lie in the block (whose last byte is one).
+// Loads 16 bytes at a time, reaching at most 15 past the feed, inside the slack.
+inline const char* _glmFindFeed(const char* p) {
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n');
+    for (;; p += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
+        if (mask) return p + __builtin_ctz(mask);
+    }
+#else
+    while (*p != '\n') ++p;
+    return p;
+#endif
+}
+
+void _glmSkipLineAcrossBlocks(GlmText* text);
+
 // Skips to just past the end of the current line; continued lines are part of it.
-void _glmSkipLine(GlmText* text);
+inline void _glmSkipLine(GlmText* text) {
+    const char* p = text->p;
+    if (p != text->end) {
+        const char* feed = _glmFindFeed(p);
+        bool continued = (feed > p && feed[-1] == '\\') ||
+                         (feed - 1 > p && feed[-1] == '\r' && feed[-2] == '\\');
+        if (!continued) {
+            text->p = feed + 1;
+            ++text->line;
+            return;
+        }
+    }
+    _glmSkipLineAcrossBlocks(text);
+}
 // The rest of the current line less its line end (LF or CR LF); each line continuation
 // in it becomes one blank. Leaves the text just past the line end.
 void _glmRestOfLine(GlmText* text, std::string* rest);
@@ -199,6 +244,9 @@ inline GlmNumberResult _glmParseIndex(const char** cursor, int32_t* value) {
     return GLM_NUMBER_OK;
 }
 
+// Powers of ten that float holds exactly.
+inline constexpr float kGlmFloatPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                                 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 // Powers of ten that double holds exactly.
 inline constexpr double kGlmPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -213,7 +261,7 @@ inline unsigned _glmDigitAt(const char* p) {
 // operation, correctly rounded, then rounded to float. That second rounding is exact
 // except where the double lies on the midpoint between two floats, which is left to the
 // general path, as are numbers outside float's normal range. False when not handled.
-inline bool _glmParseCommonFloat(const char* p, float* value, const char** next) {
+inline __attribute__((always_inline)) bool _glmParseCommonFloat(const char* p, float* value, const char** next) {
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
     uint64_t mantissa = 0;
@@ -244,6 +292,14 @@ inline bool _glmParseCommonFloat(const char* p, float* value, const char** next)
             p = q;
         }
     }
+    if (mantissa <= (uint32_t(1) << 24) && exponent >= -10 && exponent <= 10) {
+        // Both operands exact in float: one correctly rounded float operation.
+        float exact = exponent < 0 ? float(mantissa) / kGlmFloatPowersOfTen[-exponent]
+                                   : float(mantissa) * kGlmFloatPowersOfTen[exponent];
+        *value = negative ? -exact : exact;
+        *next = p;
+        return true;
+    }
     if (mantissa > (uint64_t(1) << 53) || exponent < -22 || exponent > 22) return false;
     double result = exponent < 0 ? double(mantissa) / kGlmPowersOfTen[-exponent]
                                  : double(mantissa) * kGlmPowersOfTen[exponent];
@@ -266,12 +322,12 @@ inline GlmNumberResult _glmReadFloat(GlmText* text, float* value) {
     return result;
 }
 
-// The corners on the rest of a face line that starts at p, just after the first corner's
-// word, when every one is plain: fields of digits with an optional leading minus, joined
-// by `slashes` single slashes, corners apart by blanks. Then the exact parse would take
-// the same corners; sets *lineEnd to the line feed. False when the line holds anything
-// else (a continuation included); nothing is set then.
-bool _glmCountPlainCorners(const char* p, int slashes, int* corners, const char** lineEnd);
+// The corners of a face line whose keyword ends at p, when every one is plain: fields of
+// digits with an optional leading minus, joined by single slashes, as many slashes (at
+// most two) in every corner as in the first, corners apart by blanks. Then the exact
+// reading takes the same corners from this line; sets *lineEnd to its line feed. False
+// when the line holds anything else (a continuation included) or no corner.
+bool _glmCountPlainFace(const char* p, int* corners, const char** lineEnd);
 
 // Sets `failure` (the first failure wins) from a printf-style message.
 void _glmSetFailure(GlmReadFailure* failure, bool onStdout, const char* format, ...)

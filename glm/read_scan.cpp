@@ -2,8 +2,9 @@
 //
 // The counting pass needs only how many corners a face has and where it ends. Most face
 // lines are plain (fields of digits with an optional minus, joined by single slashes,
-// corners apart by blanks), and for them that is the number of corners on the line; this
-// finds it with 16-byte compares instead of converting every index. Anything else on the
+// the same number of them in every corner, corners apart by blanks), and for them that is
+// the number of corners on the line; this finds it with 16-byte compares instead of
+// converting every index. Anything else on the
 // line, or a machine without SSE2, leaves the line to the exact parse, so both passes
 // still consume the same text. Index overflow is not looked for: the filling pass
 // converts the same corner and reports it before any count is relied on.
@@ -52,10 +53,11 @@ static inline GlmClassMasks classify(const char* p) {
                          maskOf(feed[0], feed[1], feed[2], feed[3])};
 }
 
-bool _glmCountPlainCorners(const char* p, int slashes, int* corners, const char** lineEnd) {
-    // The byte before p ends the first corner's word, so p starts at a blank or the feed.
-    bool previousInToken = false, previousDigit = false, previousField = true;
-    int phase = slashes;  // slashes seen in the current corner; "complete" before any
+bool _glmCountPlainFace(const char* p, int* corners, const char** lineEnd) {
+    // The byte before p ends the keyword, so p starts at a blank or the feed.
+    bool previousInToken = false, previousDigit = false, previousField = false;
+    int slashes = -1;  // per corner: learned from the first, then required of every other
+    int phase = 0;     // slashes seen in the current corner
     int count = 0;
     for (;; p += 64) {
         GlmClassMasks m = classify(p);
@@ -66,26 +68,28 @@ bool _glmCountPlainCorners(const char* p, int slashes, int* corners, const char*
         unsigned after = unsigned(static_cast<unsigned char>(p[64])) - '0';
         uint64_t nextDigit = (m.digit >> 1) | (uint64_t(after <= 9) << 63);
         uint64_t previousDigits = (m.digit << 1) | uint64_t(previousDigit);
-        // A field starts after a blank, a slash or the first corner's word.
         uint64_t fieldStart = ((m.blank | m.slash) << 1) | uint64_t(previousField);
         uint64_t slash = m.slash & valid, minus = m.minus & valid;
-        if (slash & ~previousDigits) return false;                  // "/" after a digit ...
-        if (slash & ~(nextDigit | (m.minus >> 1))) return false;    // ... before a field
-        if (minus & ~(fieldStart & nextDigit)) return false;        // "-" starts a field
+        if (slash & ~previousDigits) return false;                // "/" after a digit ...
+        if (slash & ~(nextDigit | (m.minus >> 1))) return false;  // ... before a field
+        if (minus & ~(fieldStart & nextDigit)) return false;      // "-" starts a field
         uint64_t starts = token & valid & ~((token << 1) | uint64_t(previousInToken));
-        // Corner starts and slashes must come as start, `slashes` slashes, start, ...
+        // Corner starts and slashes must come as start, k slashes, start, k slashes, ...
         for (uint64_t events = starts | slash; events; events &= events - 1) {
             uint64_t bit = events & (0 - events);
             if (starts & bit) {
-                if (phase != slashes) return false;
+                if (count > 0) {
+                    if (slashes < 0) slashes = phase;
+                    else if (phase != slashes) return false;
+                }
                 phase = 0;
                 ++count;
-            } else if (++phase > slashes) {
+            } else if (++phase > 2) {
                 return false;
             }
         }
         if (m.feed) {
-            if (phase != slashes) return false;
+            if (count == 0 || (slashes >= 0 && phase != slashes)) return false;
             *corners = count;
             *lineEnd = p + __builtin_ctzll(m.feed);
             return true;
@@ -98,7 +102,7 @@ bool _glmCountPlainCorners(const char* p, int slashes, int* corners, const char*
 
 #else
 
-bool _glmCountPlainCorners(const char*, int, int*, const char**) { return false; }
+bool _glmCountPlainFace(const char*, int*, const char**) { return false; }
 
 #endif
 

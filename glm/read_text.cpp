@@ -178,8 +178,7 @@ static bool walkLine(GlmText* text, Segment segment) {
     for (;;) {
         if (text->p == text->end && !refill(text)) return false;
         const char* first = text->p;
-        const char* feed =
-            static_cast<const char*>(std::memchr(first, '\n', size_t(text->end - first)));
+        const char* feed = _glmFindFeed(first);
         text->p = feed + 1;
         ++text->line;
         bool continued = (feed > first && feed[-1] == '\\') ||
@@ -192,7 +191,7 @@ static bool walkLine(GlmText* text, Segment segment) {
     }
 }
 
-void _glmSkipLine(GlmText* text) {
+void _glmSkipLineAcrossBlocks(GlmText* text) {
     walkLine(text, [](const char*, const char*, bool) {});
 }
 
