@@ -140,7 +140,7 @@ LinkedResult linkedListNormals(const GlmModel* m, float angle) {
 }
 
 struct Timing {
-    double first;   // the first run, on memory not touched before
+    double first;   // the first run, which also pays for touching fresh memory
     double median;  // of all runs
 };
 
@@ -176,11 +176,12 @@ int main(int argc, char** argv) {
 
     volatile float sink = 0;
     Timing plain = timeRuns(runs, [&] { sink = sink + plainAreaWeighted(model)[3]; });
-    Timing facets = timeRuns(runs, [&] { glmComputeFacetNormals(model); });
+    // The library first, so that its first run meets memory it has not touched before.
     Timing library = timeRuns(runs, [&] {
         glmComputeFacetNormals(model);
         glmVertexNormals(model, angle);
     });
+    Timing facets = timeRuns(runs, [&] { glmComputeFacetNormals(model); });
     LinkedResult linked;
     Timing lists =
         timeRuns(std::max(1, runs / 4), [&] { linked = linkedListNormals(model, angle); });
