@@ -173,8 +173,9 @@ class ResizeTest(unittest.TestCase):
         path = drag(demo, start["radius"], False, 307, [10, 10, 10, 10])
         ds.wait_for_line(demo, eye_line_for("radius", path[-1], 618))
         ds.xdotool("mouseup", 1)
-        # A slider stands for the value it was given until the mouse moves it.
-        values = {"radius": ds.slider_value(path[-1], 618), "longitude": 0.5, "latitude": 0.5}
+        # Each slider's value is the one its thumb stands for.
+        values = {"radius": ds.slider_value(path[-1], 618),
+                  "longitude": ds.slider_value(307, 618), "latitude": ds.slider_value(298, 599)}
 
         for width, height in ((800, 600), (500, 700)):
             with self.subTest(size=(width, height)):
