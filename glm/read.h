@@ -323,8 +323,8 @@ inline GlmNumberResult _glmReadFloat(GlmText* text, float* value) {
 }
 
 // The corners of a face line whose keyword ends at p, when every one is plain: fields of
-// digits with an optional leading minus, joined by single slashes, as many slashes (at
-// most two) in every corner as in the first, corners apart by blanks. Then the exact
+// digits with an optional leading minus, joined by single slashes, no corner but the last
+// with more slashes than the first (which has at most two), corners apart by blanks. Then the exact
 // reading takes the same corners from this line; sets *lineEnd to its line feed. False
 // when the line holds anything else (a continuation included) or no corner.
 bool _glmCountPlainFace(const char* p, int* corners, const char** lineEnd);

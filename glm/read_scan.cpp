@@ -74,13 +74,14 @@ bool _glmCountPlainFace(const char* p, int* corners, const char** lineEnd) {
         if (slash & ~(nextDigit | (m.minus >> 1))) return false;  // ... before a field
         if (minus & ~(fieldStart & nextDigit)) return false;      // "-" starts a field
         uint64_t starts = token & valid & ~((token << 1) | uint64_t(previousInToken));
-        // Corner starts and slashes must come as start, k slashes, start, k slashes, ...
+        // The first corner's slashes set the form. A later corner with fewer is still one
+        // corner (lacking an index); one with more would end the face inside the line.
         for (uint64_t events = starts | slash; events; events &= events - 1) {
             uint64_t bit = events & (0 - events);
             if (starts & bit) {
                 if (count > 0) {
                     if (slashes < 0) slashes = phase;
-                    else if (phase != slashes) return false;
+                    else if (phase > slashes) return false;
                 }
                 phase = 0;
                 ++count;
@@ -89,7 +90,8 @@ bool _glmCountPlainFace(const char* p, int* corners, const char** lineEnd) {
             }
         }
         if (m.feed) {
-            if (count == 0 || (slashes >= 0 && phase != slashes)) return false;
+            // A last corner with more slashes ends the face where the line does anyway.
+            if (count == 0) return false;
             *corners = count;
             *lineEnd = p + __builtin_ctzll(m.feed);
             return true;
