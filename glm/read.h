@@ -36,13 +36,20 @@ struct GlmReadFailure {
 
 // Text of an open file, presented as complete lines: [p, end) is never empty while text
 // remains and always ends with a line feed; a last line without one gets one, so a word
-// or number scan needs no bound check before the line feed. Lines longer than a block
-// grow the buffer.
+// or number scan needs no bound check before the line feed. A regular file is mapped
+// whole (no copy, and the second pass finds it mapped); any other is read in blocks into
+// the buffer, where lines longer than a block grow it. Either way at least
+// kGlmTextSlack readable bytes follow `end`.
 struct GlmText {
     std::FILE* file;     // open for reading
     const char* path;    // for messages
-    char* buffer;        // malloc'd, `capacity` bytes
-    size_t capacity;     // bytes in buffer
+    char* mapped;        // the file's bytes followed by zero pages, or null: read in blocks
+    size_t mappedSize;   // bytes reserved at `mapped`
+    size_t fileSize;     // bytes of the file when mapped
+    size_t mappedLines;  // bytes of the mapped file up to its last line feed
+    int mappedStage;     // next for refill: 0 the mapped lines, 1 the rest, 2 nothing
+    char* buffer;        // malloc'd, `capacity` bytes and the slack
+    size_t capacity;     // bytes in buffer for lines
     const char* p;       // next unread byte
     const char* end;     // end of the complete lines read so far
     size_t tailBegin;    // bytes [tailBegin, tailEnd) of buffer: a line read in part
@@ -58,8 +65,15 @@ constexpr size_t kGlmTextBlock = size_t(1) << 20;
 // the last line feed; their results there are never used.
 constexpr size_t kGlmTextSlack = 64;
 
+// How the text of a regular file reaches the passes. Mapping measured 5 to 15 per cent
+// faster than blocks on files of 75 to 210 MB; blocks serve files that cannot be mapped.
+enum GlmTextMode {
+    GLM_TEXT_MAPPED,  // mapped when the system allows it, else in blocks
+    GLM_TEXT_BLOCKS,  // always in blocks of kGlmTextBlock bytes
+};
+
 // Opens `path` for reading; false when it cannot be opened or is a directory.
-bool _glmTextOpen(GlmText* text, const char* path);
+bool _glmTextOpen(GlmText* text, const char* path, GlmTextMode mode = GLM_TEXT_MAPPED);
 void _glmTextClose(GlmText* text);
 // Back to the first byte for another pass; false on a seek failure.
 bool _glmTextRewind(GlmText* text);

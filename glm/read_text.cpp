@@ -5,7 +5,9 @@
 // always holds whole lines; only where a line feed is passed can the next block be
 // needed, so the scans inside a line run without bound checks.
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -28,7 +30,57 @@ static inline bool isBlank(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-bool _glmTextOpen(GlmText* text, const char* path) {
+static void ensureCapacity(GlmText* text, size_t bytes);
+
+// Maps the file and zero pages after it for the slack. False when that fails; the file
+// is read in blocks then.
+static bool mapFile(GlmText* text, size_t size) {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    if (size > SIZE_MAX / 2) return false;
+    const size_t reserved = (size + kGlmTextSlack + page - 1) / page * page + page;
+    void* base = mmap(nullptr, reserved, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) return false;
+    void* bytes = mmap(base, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fileno(text->file), 0);
+    if (bytes == MAP_FAILED) {
+        munmap(base, reserved);
+        return false;
+    }
+    text->mapped = static_cast<char*>(base);
+    text->mappedSize = reserved;
+    text->fileSize = size;
+    const void* lastFeed = memrchr(text->mapped, '\n', size);
+    text->mappedLines = lastFeed ? size_t(static_cast<const char*>(lastFeed) - text->mapped) + 1 : 0;
+    return true;
+}
+
+// The next lines of a mapped file: all its complete lines at once, then its last line
+// without a line feed, copied to the buffer to get one.
+static bool refillMapped(GlmText* text) {
+    if (text->mappedStage == 0) {
+        text->mappedStage = 1;
+        if (text->mappedLines > 0) {
+            text->p = text->mapped;
+            text->end = text->mapped + text->mappedLines;
+            return true;
+        }
+    }
+    if (text->mappedStage == 1) {
+        text->mappedStage = 2;
+        size_t rest = text->fileSize - text->mappedLines;
+        if (rest > 0) {
+            ensureCapacity(text, rest + 1);
+            std::memcpy(text->buffer, text->mapped + text->mappedLines, rest);
+            text->buffer[rest] = '\n';
+            text->p = text->buffer;
+            text->end = text->buffer + rest + 1;
+            return true;
+        }
+    }
+    text->p = text->end = text->buffer;
+    return false;
+}
+
+bool _glmTextOpen(GlmText* text, const char* path, GlmTextMode mode) {
     *text = GlmText{};
     text->path = path;
     std::FILE* file = std::fopen(path, "r");
@@ -39,7 +91,9 @@ bool _glmTextOpen(GlmText* text, const char* path) {
         return false;
     }
     text->file = file;
-    text->capacity = 2 * kGlmTextBlock + 1;
+    bool mappable = mode == GLM_TEXT_MAPPED && S_ISREG(info.st_mode) && info.st_size > 0;
+    if (!mappable || !mapFile(text, size_t(info.st_size)))
+        text->capacity = 2 * kGlmTextBlock + 1;
     text->buffer =
         static_cast<char*>(_glmCalloc(text->capacity + kGlmTextSlack, 1, "glmReadOBJ()"));
     text->p = text->end = text->buffer;
@@ -48,12 +102,19 @@ bool _glmTextOpen(GlmText* text, const char* path) {
 }
 
 void _glmTextClose(GlmText* text) {
+    if (text->mapped) munmap(text->mapped, text->mappedSize);
     if (text->file) std::fclose(text->file);
     std::free(text->buffer);
     *text = GlmText{};
 }
 
 bool _glmTextRewind(GlmText* text) {
+    if (text->mapped) {
+        text->mappedStage = 0;
+        text->p = text->end = text->buffer;
+        text->line = 1;
+        return true;
+    }
     if (std::fseek(text->file, 0, SEEK_SET) != 0) {
         text->readFailed = true;
         return false;
@@ -80,6 +141,7 @@ static void ensureCapacity(GlmText* text, size_t bytes) {
 // until another line is complete (or the file ends, which completes the last line with
 // a line feed). False when no text is left.
 static bool refill(GlmText* text) {
+    if (text->mapped) return refillMapped(text);
     size_t filled = text->tailEnd - text->tailBegin;
     std::memmove(text->buffer, text->buffer + text->tailBegin, filled);
     for (;;) {
