@@ -89,6 +89,7 @@ class Demo:
     lock: threading.Lock = field(default_factory=threading.Lock)
     window: int = 0        # X id of the top-level window once found
     origin: tuple = (0, 0)  # its position on the screen
+    button_held: bool = False  # a drag is under way: the first button is down
 
 
 def _follow(stream, lines, lock):
@@ -116,6 +117,8 @@ def start_demo(test, run_dir, wait_for_window=True):
 
 
 def stop_demo(demo):
+    if demo.button_held:
+        release_button(demo)  # the next demo on this X server starts with the button up
     if demo.process.poll() is None:
         demo.process.terminate()
         try:
@@ -200,6 +203,16 @@ def xdotool(*args):
 def point_at(demo, x, y):
     """Moves the pointer to window pixel (x, y), counted from the window's top left."""
     xdotool("mousemove", demo.origin[0] + x, demo.origin[1] + y)
+
+
+def press_button(demo):
+    xdotool("mousedown", 1)
+    demo.button_held = True
+
+
+def release_button(demo):
+    xdotool("mouseup", 1)
+    demo.button_held = False
 
 
 def press_keys(demo, keys):

@@ -70,7 +70,7 @@ def drag(demo, rect, vertical, thumb, moves):
     turn, and returns the thumb positions the moves lead to. Leaves the button held."""
     x, y = to_window(rect, vertical, thumb, 10)
     ds.point_at(demo, x, y)
-    ds.xdotool("mousedown", 1)
+    ds.press_button(demo)
     path = []
     for move in moves:
         thumb += move
@@ -103,7 +103,7 @@ class SliderDragTest(unittest.TestCase):
                 path = drag(demo, rect, vertical, start, self.MOVES)
                 last_line = eye_line_for(slider, path[-1], length)
                 end = ds.wait_for_line(demo, last_line, before)
-                ds.xdotool("mouseup", 1)
+                ds.release_button(demo)
                 printed = ds.output_lines(demo)[before:end + 1]
 
                 unexplained = [line for line in printed if line not in lines_by_thumb]
@@ -124,6 +124,31 @@ class SliderDragTest(unittest.TestCase):
                     seen = thumb_in_picture(picture, rect, vertical)
                     return [] if seen == thumbs[-1] else [("thumb", seen, thumbs[-1])]
                 ds.poll_picture(self, demo, check, "dragged-" + slider)
+                ds.stop_demo(demo)
+
+
+class DegenerateViewTest(unittest.TestCase):
+    # Dragged past the end of its travel, a slider stops there: the radius slider at 0 puts
+    # the eye on the look-at point, the latitude slider at 1 looks straight down the up
+    # vector. Both views are passed on as they are, and the demo goes on answering.
+    # (slider, vertical, thumb, moves): the last move takes the pointer past the end.
+    CASES = [("radius", False, 307, [-20] * 15,
+              "eyeX = 0.000000, eyeY = 0.000000, eyeZ = 0.000000"),
+             ("latitude", True, 298, [+20] * 14,
+              "eyeX = 0.000000, eyeY = 15.000000, eyeZ = 0.000000")]
+
+    def test_sliders_at_their_ends_give_degenerate_views_that_are_drawn_on(self):
+        for slider, vertical, start, moves, line in self.CASES:
+            with self.subTest(slider):
+                demo = ds.start_demo(self, ds.octahedron_run_dir(self))
+                rect = layout(*ds.WINDOW_SIZE)[slider]
+                before = len(ds.output_lines(demo))
+                drag(demo, rect, vertical, start, moves)
+                ds.wait_for_line(demo, line, before)
+                ds.release_button(demo)
+                lines = ds.press_keys(demo, ["a"])
+                self.assertEqual(lines, [line, "centerX = 0.000000, centerY = 0.000000, "
+                                               "centerZ = 0.000000"])
                 ds.stop_demo(demo)
 
 
@@ -172,7 +197,7 @@ class ResizeTest(unittest.TestCase):
         # Move the radius slider first, so that a value kept differs from one restored.
         path = drag(demo, start["radius"], False, 307, [10, 10, 10, 10])
         ds.wait_for_line(demo, eye_line_for("radius", path[-1], 618))
-        ds.xdotool("mouseup", 1)
+        ds.release_button(demo)
         # Each slider's value is the one its thumb stands for.
         values = {"radius": ds.slider_value(path[-1], 618),
                   "longitude": ds.slider_value(307, 618), "latitude": ds.slider_value(298, 599)}
@@ -205,6 +230,18 @@ class ResizeTest(unittest.TestCase):
                     return failures
 
                 ds.poll_picture(self, demo, check, "resized-%dx%d" % (width, height))
+
+    def test_a_window_too_small_for_the_viewport_is_survived(self):
+        demo = ds.start_demo(self, ds.octahedron_run_dir(self))
+        camera = ds.Camera()
+        for width, height in ((15, 30), (620, 640)):
+            before = len(ds.output_lines(demo))
+            ds.xdotool("windowsize", demo.window, width, height)
+            ds.wait_for_line(demo, 'We got a "reshape(%d, %d)" event' % (width, height), before)
+        ds.point_at(demo, 320, 340)
+        ds.poll_picture(self, demo, lambda picture: [] if ds.colour_near(
+            picture, 320, 340, ds.MARKER_COLOUR, 3) else ["no marker"], "back-to-620x640")
+        self.assertEqual(ds.press_keys(demo, ["a"]), [ds.eye_line(camera), ds.center_line(camera)])
 
 
 if __name__ == "__main__":
