@@ -18,8 +18,8 @@ struct Placement {
     float axis[3];       // all zero: no rotation
     bool spins;          // turn by spinAngle instead of `angle`, then translate by `orbit`
     float orbit[3];
-    float scale;         // on all three axes; the fitted model spans -1 to 1
-    GLubyte colour[3];   // glColor3ub; 0 and 255 give exactly the float colours 0 and 1
+    float scale;        // on all three axes; the fitted model spans -1 to 1
+    GLubyte colour[3];  // glColor3ub; 0 and 255 give exactly the float colours 0 and 1
 };
 
 const Placement placements[] = {
@@ -103,8 +103,9 @@ void display() {
 
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    gluLookAt(scene.eyeX, scene.eyeY, scene.eyeZ, scene.centerX, scene.centerY, scene.centerZ,
-              0, 1, 0);
+    gluLookAt(scene.eyeX, scene.eyeY, scene.eyeZ,           // eye
+              scene.centerX, scene.centerY, scene.centerZ,  // the point looked at
+              0, 1, 0);                                     // up
 
     drawRoomCorner();
     drawLookAtMarker();

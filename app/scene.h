@@ -10,21 +10,21 @@
 #include "glm/glm.h"
 
 struct SceneState {
-    float eyeR = 0;             // distance of the eye from the world origin, world units
-    float eyeT = 0;             // longitude, radians about +y, from +z towards +x
-    float eyeP = 0;             // latitude, radians down from +y (pi/2 lies in the floor)
-    float eyeX = 0;             // eye position, world units, derived by updateEye
+    float eyeR = 0;  // distance of the eye from the world origin, world units
+    float eyeT = 0;  // longitude, radians about +y, from +z towards +x
+    float eyeP = 0;  // latitude, radians down from +y (pi/2 lies in the floor)
+    float eyeX = 0;  // eye position, world units, derived by updateEye
     float eyeY = 0;
     float eyeZ = 0;
-    float centerX = 0;          // the look-at point, world units
+    float centerX = 0;  // the look-at point, world units
     float centerY = 0;
     float centerZ = 0;
-    int perspective = 1;        // 1 perspective projection, 0 orthographic
-    int printPolar = 0;         // 1 prints the eye in polar form, 0 in rectangular form
-    int windowWidth = 0;        // main window size in pixels, as last reshaped
+    int perspective = 1;  // 1 perspective projection, 0 orthographic
+    int printPolar = 0;   // 1 prints the eye in polar form, 0 in rectangular form
+    int windowWidth = 0;  // main window size in pixels, as last reshaped
     int windowHeight = 0;
-    int mainWindow = 0;         // GLUT id of the top-level window
-    float spinAngle = 0;        // dolphins' turn in degrees, never reduced modulo 360
+    int mainWindow = 0;              // GLUT id of the top-level window
+    float spinAngle = 0;             // dolphins' turn in degrees, never reduced modulo 360
     GlmModel* tableModel = nullptr;  // the eight models, read once, never freed
     GlmModel* lampModel = nullptr;
     GlmModel* appleModel = nullptr;
@@ -42,7 +42,7 @@ void openMainWindow(int* argc, char** argv);  // GLUT, the window, its callbacks
 void createSliders();                         // leaves the main window current
 void setMainWindowState();                    // white background, depth test, wireframe
 void setStartingCamera();
-void readSceneModels();                       // ends the process when a model is unreadable
+void readSceneModels();  // ends the process when a model is unreadable
 void printHelp();
 
 // The camera (camera.cpp).

@@ -21,15 +21,16 @@ void openMainWindow(int* argc, char** argv) {
 
 namespace {
 
-struct SliderSpec {
+struct SliderRequest {
     bool vertical;
-    int x, y, width, height;  // placement in the main window; -1 reaches one pixel short of the edge
-    float value;              // starting value in [0, 1]
+    int x, y, width,
+        height;   // placement in the main window; -1 reaches one pixel short of the edge
+    float value;  // starting value in [0, 1]
     GluiHandler handler;
 };
 
 // The two horizontal bands on top and the column on the left that the viewport leaves free.
-const SliderSpec sliderSpecs[] = {
+const SliderRequest sliderRequests[] = {
     {false, 1, 0, -1, 20, 0.5f, radiusChanged},
     {false, 1, 20, -1, 20, 0.5f, longitudeChanged},
     {true, 0, 40, 20, -1, 0.5f, latitudeChanged},
@@ -74,10 +75,10 @@ const char* const helpRows[] = {
 void createSliders() {
     // Every slider is created with a negative extent along its axis, which leaves the main
     // window current afterwards: setMainWindowState relies on that.
-    for (const SliderSpec& spec : sliderSpecs) {
-        auto create = spec.vertical ? gluiVerticalSlider : gluiHorizontalSlider;
-        create(scene.mainWindow, spec.x, spec.y, spec.width, spec.height, spec.value,
-               spec.handler);
+    for (const SliderRequest& request : sliderRequests) {
+        auto create = request.vertical ? gluiVerticalSlider : gluiHorizontalSlider;
+        create(scene.mainWindow, request.x, request.y, request.width, request.height, request.value,
+               request.handler);
     }
 }
 

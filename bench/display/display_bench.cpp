@@ -110,10 +110,11 @@ void measure(const char* sceneName, int runs) {
     std::sort(cpu.begin(), cpu.end());
     std::sort(wall.begin(), wall.end());
     const double cpuMedian = cpu[cpu.size() / 2];
-    std::printf("%-40s  CPU median %8.3f ms (%5.1f%% of the %g ms frame), min %8.3f ms; "
-                "wall median %8.3f ms\n",
-                sceneName, cpuMedian, 100 * cpuMedian / frameBudgetMs, frameBudgetMs, cpu[0],
-                wall[wall.size() / 2]);
+    std::printf(
+        "%-40s  CPU median %8.3f ms (%5.1f%% of the %g ms frame), min %8.3f ms; "
+        "wall median %8.3f ms\n",
+        sceneName, cpuMedian, 100 * cpuMedian / frameBudgetMs, frameBudgetMs, cpu[0],
+        wall[wall.size() / 2]);
 }
 
 }  // namespace
