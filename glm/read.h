@@ -338,7 +338,7 @@ inline GlmNumberResult _glmReadFloat(GlmText* text, float* value) {
 
 // The corners of a face line whose keyword ends at p, when every one is plain: fields of
 // digits with an optional leading minus, joined by single slashes, no corner but the last
-// with more slashes than the first (which has at most two), corners apart by blanks. Then the exact
+// with more slashes than the first has (or two, when it has more), corners apart by blanks. Then the exact
 // reading takes the same corners from this line; sets *lineEnd to its line feed. False
 // when the line holds anything else (a continuation included) or no corner.
 bool _glmCountPlainFace(const char* p, int* corners, const char** lineEnd);

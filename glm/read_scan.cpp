@@ -1,9 +1,9 @@
 // read_scan.cpp: the counting pass's quick look at face lines.
 //
 // The counting pass needs only how many corners a face has and where it ends. Most face
-// lines are plain (fields of digits with an optional minus, joined by single slashes,
-// the same number of them in every corner, corners apart by blanks), and for them that is
-// the number of corners on the line; this finds it with 16-byte compares instead of
+// lines are plain (fields of digits with an optional minus, joined by single slashes, no
+// more of them in a corner than in the first, corners apart by blanks), and for them that
+// is the number of corners on the line; this finds it with 16-byte compares instead of
 // converting every index. Anything else on the
 // line, or a machine without SSE2, leaves the line to the exact parse, so both passes
 // still consume the same text. Index overflow is not looked for: the filling pass
@@ -56,8 +56,8 @@ static inline GlmClassMasks classify(const char* p) {
 bool _glmCountPlainFace(const char* p, int* corners, const char** lineEnd) {
     // The byte before p ends the keyword, so p starts at a blank or the feed.
     bool previousInToken = false, previousDigit = false, previousField = false;
-    int slashes = -1;  // per corner: learned from the first, then required of every other
-    int phase = 0;     // slashes seen in the current corner
+    int slashes = 0;  // the most a corner may have, set by the first
+    int open = 0;     // slashes seen in the corner being read (counted up to three each time)
     int count = 0;
     for (;; p += 64) {
         GlmClassMasks m = classify(p);
@@ -74,23 +74,28 @@ bool _glmCountPlainFace(const char* p, int* corners, const char** lineEnd) {
         if (slash & ~(nextDigit | (m.minus >> 1))) return false;  // ... before a field
         if (minus & ~(fieldStart & nextDigit)) return false;      // "-" starts a field
         uint64_t starts = token & valid & ~((token << 1) | uint64_t(previousInToken));
-        // The first corner's slashes set the form. A later corner with fewer is still one
-        // corner (lacking an index); one with more would end the face inside the line.
-        for (uint64_t events = starts | slash; events; events &= events - 1) {
-            uint64_t bit = events & (0 - events);
-            if (starts & bit) {
-                if (count > 0) {
-                    if (slashes < 0) slashes = phase;
-                    else if (phase > slashes) return false;
-                }
-                phase = 0;
-                ++count;
-            } else if (++phase > 2) {
+        // Walk the corners: the slashes before each start belong to the corner before it.
+        // The first corner sets the form: its word is taken whole, and as many indices as
+        // it has, up to three, every corner may have. A later corner with fewer is still
+        // one corner (lacking an index); one with more would end the face inside the line.
+        // The last corner's slashes do not matter: the line ends there anyway.
+        for (uint64_t rest = starts;;) {
+            uint64_t next = rest & (0 - rest);
+            uint64_t before = next ? slash & (next - 1) : slash;
+            slash ^= before;
+            uint64_t second = before & (before - 1), third = second & (second - 1);
+            open += int(before != 0) + int(second != 0) + int(third != 0);
+            if (!next) break;
+            if (count == 1) {
+                slashes = open < 2 ? open : 2;
+            } else if (count > 1 && open > slashes) {
                 return false;
             }
+            open = 0;
+            ++count;
+            rest ^= next;
         }
         if (m.feed) {
-            // A last corner with more slashes ends the face where the line does anyway.
             if (count == 0) return false;
             *corners = count;
             *lineEnd = p + __builtin_ctzll(m.feed);

@@ -19,7 +19,7 @@ const char* const kVertices = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nv 0 0 1\n"
                               "vn 0 0 1\nvn 0 1 0\nvn 1 0 0\nvn 1 1 0\nvn 1 1 1\n";
 
 struct CountCase {
-    const char* faces;
+    std::string faces;
     uint32_t triangles;
 };
 
@@ -31,6 +31,7 @@ TEST_F(Agreement, AlmostPlainFaceLinesGiveTheExactCorners) {
         {"f 1/1/1 2/2 3/3/3 4/4/4/4 5/5/5\n", 2},
         {"f 1/2/3/4 5/5 1/1/1\n", 1},        // the first word is taken whole
         {"f 1/1/1/1 2/2/2/2 3/3/3/3\n", 0},  // but a later one only up to its third index
+        {"f" + std::string(60, ' ') + "1/1/1/1 2/2/2/2 3/3/3/3\n", 0},  // the same, 64 bytes on
         {"f 1 2 3 4 5\n", 3},
         {"f 1 2 3 4/4 5\n", 2},
         {"f 1//1 2//2 3//3 4//4\n", 2},
