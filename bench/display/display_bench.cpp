@@ -63,7 +63,8 @@ GlmModel* gridModel(uint32_t side) {
     model->trianglecount = side < 2 ? 0 : 2 * (side - 1) * (side - 1);
     model->triangles = allocate<GlmTriangle>(std::max<uint32_t>(model->trianglecount, 1));
     GlmGroup* group = allocate<GlmGroup>(1);
-    group->name = const_cast<char*>("default");
+    static char defaultName[] = "default";
+    group->name = defaultName;
     group->trianglecount = model->trianglecount;
     group->triangles = allocate<uint32_t>(std::max<uint32_t>(model->trianglecount, 1));
     uint32_t t = 0;
