@@ -32,15 +32,16 @@ KEY_EFFECTS = [
 
 
 class ConsoleTest(unittest.TestCase):
+    """On the project's own models, as the demo starts for a user."""
     def test_help_text_then_the_first_reshape(self):
-        demo = ds.start_demo(self, ds.octahedron_run_dir(self))
+        demo = ds.start_demo(self, ds.project_run_dir(self))
         lines = ds.wait_for_lines(demo, len(ds.HELP_LINES) + 1)
         self.assertEqual(lines[:len(ds.HELP_LINES)], ds.HELP_LINES)
         self.assertEqual(lines[len(ds.HELP_LINES)], 'We got a "reshape(620, 640)" event')
         self.assertEqual(demo.stderr, [])
 
     def test_every_key_prints_the_eye_and_the_look_at_point(self):
-        demo = ds.start_demo(self, ds.octahedron_run_dir(self))
+        demo = ds.start_demo(self, ds.project_run_dir(self))
         camera = ds.Camera()
         expected = []
         for _, effect in KEY_EFFECTS:
@@ -49,13 +50,13 @@ class ConsoleTest(unittest.TestCase):
         self.assertEqual(ds.press_keys(demo, [key for key, _ in KEY_EFFECTS]), expected)
 
     def test_polar_report_at_the_start(self):
-        demo = ds.start_demo(self, ds.octahedron_run_dir(self))
+        demo = ds.start_demo(self, ds.project_run_dir(self))
         self.assertEqual(ds.press_keys(demo, ["E"]),
                          ["eyeR = 15.000000, eyeT = 0.785398, eyeP = 0.785398",
                           "centerX = 0.000000, centerY = 0.000000, centerZ = 0.000000"])
 
     def test_look_at_point_walks_to_two_and_back_to_zero(self):
-        demo = ds.start_demo(self, ds.octahedron_run_dir(self))
+        demo = ds.start_demo(self, ds.project_run_dir(self))
         eye = "eyeX = 7.500000, eyeY = 10.606602, eyeZ = 7.500000"
         out = ds.press_keys(demo, ["x"] * 4)
         self.assertEqual(out[0::2], [eye] * 4)
@@ -65,7 +66,7 @@ class ConsoleTest(unittest.TestCase):
         self.assertEqual(out[-1], "centerX = 0.000000, centerY = 0.000000, centerZ = 0.000000")
 
     def test_lines_reach_a_file_as_they_are_printed(self):
-        run_dir = ds.octahedron_run_dir(self)
+        run_dir = ds.project_run_dir(self)
         path = os.path.join(run_dir, "console.txt")
         earlier = ds.demo_windows()
         with open(path, "wb") as console:
