@@ -21,6 +21,10 @@
 #include <sys/stat.h>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "glm/glm.h"
 
 namespace {
@@ -63,6 +67,21 @@ uint64_t loadAssimp(const char* path) {
     return triangles;
 }
 
+// Line feeds in [p, p + n), 16 bytes per compare.
+uint64_t countFeeds(const char* p, size_t n) {
+    uint64_t count = 0;
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        count += uint64_t(__builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)))));
+    }
+#endif
+    for (; i < n; ++i) count += p[i] == '\n';
+    return count;
+}
+
 // The floor: the bytes in 1 MiB blocks and a count of line ends, nothing more.
 uint64_t readFloor(const char* path) {
     std::FILE* file = std::fopen(path, "rb");
@@ -71,7 +90,7 @@ uint64_t readFloor(const char* path) {
     uint64_t lines = 0;
     size_t got;
     while ((got = std::fread(block.data(), 1, block.size(), file)) > 0)
-        lines += uint64_t(std::count(block.begin(), block.begin() + long(got), '\n'));
+        lines += countFeeds(block.data(), got);
     std::fclose(file);
     return lines;
 }
