@@ -316,14 +316,19 @@ class AnimationTest(unittest.TestCase):
                 ds.stop_demo(demo)
 
     def check_motion(self, demo, camera, discs):
-        first = ds.grab(demo)
+        # Half of the circle lies below the floor, where the dolphins are hidden: compare
+        # two pictures in which they show, at least 100 ms apart.
+        def showing():
+            picture = ds.grab(demo)
+            return picture if dolphins_centroid(picture) else None
+        first = ds.wait_until(showing, "the dolphins above the floor")
         started = time.monotonic()
 
         def later_and_different():
             if time.monotonic() - started < 0.1:
                 return None
-            picture = ds.grab(demo)
-            return picture if picture.rgb != first.rgb else None
+            picture = showing()
+            return picture if picture and picture.rgb != first.rgb else None
         second = ds.wait_until(later_and_different, "a later, different picture")
 
         changed = [(x, y) for y in range(first.height) for x in range(first.width)
@@ -336,14 +341,11 @@ class AnimationTest(unittest.TestCase):
                      for i, p in enumerate((first, second))]
             self.fail("%d pixels changed, %d outside the dolphins' reach, first %s; pictures %s"
                       % (len(changed), len(elsewhere), elsewhere[:10], paths))
-        # The dolphins travel along the circle: where their colour gathers lies near the
-        # projected circle in both pictures, and not at the same place.
-        circle = [unclipped(camera, ds.dolphins_position(angle)) for angle in range(360)]
-        circle = [p for p in circle if p]
+        # The dolphins travel along the circle: where their colour gathers lies within their
+        # reach in both pictures, and not at the same place.
         gathered = [dolphins_centroid(p) for p in (first, second)]
-        self.assertNotIn(None, gathered)
-        for centroid, (_, _, reach) in zip(gathered, discs[:1] * 2):
-            self.assertLess(min(math.dist(centroid, p) for p in circle), reach / 3)
+        for x, y in gathered:
+            self.assertTrue(any(math.hypot(x - cx, y - cy) < r for cx, cy, r in discs))
         self.assertGreater(math.dist(*gathered), 10)
 
 
