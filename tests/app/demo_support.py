@@ -459,6 +459,14 @@ def place(placement, model_point):
     return [position[i] + point[i] for i in range(3)]
 
 
+def dolphins_place(angle, model_point):
+    """A point of the fitted dolphins model in world coordinates at the spin angle."""
+    offset = [DOLPHINS_SCALE * c for c in model_point]
+    offset[1] += DOLPHINS_RADIUS
+    turned = rotate(offset, angle, (0, 0, 1))
+    return [DOLPHINS_CENTER[i] + turned[i] for i in range(3)]
+
+
 def dolphins_position(angle):
     offset = rotate([0, DOLPHINS_RADIUS, 0], angle, (0, 0, 1))
     return [DOLPHINS_CENTER[i] + offset[i] for i in range(3)]

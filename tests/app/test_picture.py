@@ -35,9 +35,13 @@ def distance_to_segment(p, a, b):
 def placement_segments(camera, placement, pieces=8):
     """The projected edges of an octahedron placement, cut into pieces so that edges
     reaching behind the near plane keep their visible part."""
+    return edge_segments(camera, lambda p: ds.place(placement, p), pieces)
+
+
+def edge_segments(camera, to_world, pieces=8):
     segments = []
     for a, b in ds.octahedron_edges():
-        points = [ds.place(placement, [a[i] + (b[i] - a[i]) * k / pieces for i in range(3)])
+        points = [to_world([a[i] + (b[i] - a[i]) * k / pieces for i in range(3)])
                   for k in range(pieces + 1)]
         projected = [unclipped(camera, p) for p in points]
         segments += [(projected[k], projected[k + 1]) for k in range(pieces)
@@ -302,6 +306,22 @@ def dolphins_centroid(picture):
     return (sum(x for x, _ in found) / len(found), sum(y for _, y in found) / len(found))
 
 
+def dolphins_angle(camera, picture):
+    """The spin angle at which the octahedron in the dolphins' place explains the most of
+    their pixels in the picture, and the share of the pixels it explains."""
+    pixels = [(x + 0.5, y + 0.5) for y in range(picture.height) for x in range(picture.width)
+              if ds.pixel(picture, x, y) == ds.DOLPHINS_COLOUR][::3]
+
+    def share(angle):
+        segments = edge_segments(camera, lambda p: ds.dolphins_place(angle, p), pieces=4)
+        explained = sum(1 for p in pixels
+                        if any(distance_to_segment(p, a, b) < 1.5 for a, b in segments))
+        return explained / len(pixels)
+    coarse = max(range(0, 360, 5), key=share)
+    best = max(range(coarse - 4, coarse + 5), key=share)
+    return best % 360, share(best)
+
+
 class AnimationTest(unittest.TestCase):
     def test_only_the_dolphins_move(self):
         for models, run_dir, reach in (("octahedra", ds.octahedron_run_dir, 1.0),
@@ -312,7 +332,9 @@ class AnimationTest(unittest.TestCase):
                 look_at(demo, camera, ds.DOLPHINS_CENTER)
                 ds.point_at(demo, 320, 340)
                 ds.poll_picture(self, demo, check_marker(camera), "dolphins-in-view")
-                self.check_motion(demo, camera, dolphin_discs(camera, reach))
+                first, second, gap = self.check_motion(demo, camera, dolphin_discs(camera, reach))
+                if models == "octahedra":
+                    self.check_turn(camera, first, second, gap)
                 ds.stop_demo(demo)
 
     def check_motion(self, demo, camera, discs):
@@ -323,11 +345,13 @@ class AnimationTest(unittest.TestCase):
             return picture if dolphins_centroid(picture) else None
         first = ds.wait_until(showing, "the dolphins above the floor")
         started = time.monotonic()
+        taken = {}
 
         def later_and_different():
             if time.monotonic() - started < 0.1:
                 return None
             picture = showing()
+            taken["at"] = time.monotonic()
             return picture if picture and picture.rgb != first.rgb else None
         second = ds.wait_until(later_and_different, "a later, different picture")
 
@@ -347,6 +371,17 @@ class AnimationTest(unittest.TestCase):
         for x, y in gathered:
             self.assertTrue(any(math.hypot(x - cx, y - cy) < r for cx, cy, r in discs))
         self.assertGreater(math.dist(*gathered), 10)
+        return first, second, taken["at"] - started
+
+    def check_turn(self, camera, first, second, gap):
+        """The octahedron in both pictures stands where the dolphins' placement puts it at
+        some spin angle, and the angle grew: the turn is counter-clockwise seen from +z."""
+        (before, share_before), (after, share_after) = (dolphins_angle(camera, p)
+                                                        for p in (first, second))
+        self.assertGreater(share_before, 0.9, before)
+        self.assertGreater(share_after, 0.9, after)
+        if gap < 0.5:  # well within half a turn, so the direction is plain
+            self.assertTrue(0 < (after - before) % 360 < 180, (before, after, gap))
 
 
 if __name__ == "__main__":
