@@ -45,7 +45,7 @@ void setStartingCamera();
 void readSceneModels();  // ends the process when a model is unreadable
 void printHelp();
 
-// The camera (camera.cpp).
+// The camera (scene.cpp).
 void updateEye();          // eyeX, eyeY, eyeZ from eyeR, eyeT, eyeP
 void printEyeReport();     // one line, in the form printPolar chooses
 void printCenterReport();  // one line with the look-at point

@@ -1,4 +1,4 @@
-// camera.cpp: the eye formula and the two console reports of the camera.
+// scene.cpp: the one scene state, the eye formula and the two console reports of the camera.
 
 #include <cmath>
 #include <cstdio>
