@@ -55,7 +55,6 @@ struct GlmObjParse {
     std::string scratch;  // a rest of line
 };
 
-
 // A corner at p in the pattern of Form ("%d", "%d/%d", "%d//%d", "%d/%d/%d"); the indices
 // convert until the first mismatch, as a scanf pattern would, and p moves past what was
 // consumed. The scan needs no bound: the block ends with a line feed, which neither a
@@ -125,7 +124,7 @@ static void failIndexOverflow(GlmObjParse* parse) {
                    parse->text.path, parse->text.line);
 }
 
-// Reads the corners of a face after its first, which `formOfWord` read from its word,
+// Reads the corners of a face after its first, which readFirstCorner took from its word,
 // and hands each corner to `corner` with its position from 1. Returns the number of
 // corners, or -1 on failure. Shared by both passes so that both consume the same text.
 template <GlmFaceForm Form, typename Corner>
@@ -267,6 +266,10 @@ static bool glmFirstPass(GlmObjParse* parse) {
         }
         case 'g':
             _glmRestOfLine(text, &parse->scratch);
+            if (parse->groups.size() >= kGlmMaxCount) {
+                uint64_t groups = parse->groups.size();
+                if (!countAdd(parse, &groups, 1, "groups")) return false;
+            }
             group = ensureGroupSlot(parse, parse->scratch).group;
             break;
         case 'm': {

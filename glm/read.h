@@ -2,8 +2,9 @@
 //
 // The reader makes two passes over a file's text with the same word and line rules: the
 // first counts, then every array is allocated once at its final size, the second fills.
-// The text arrives in blocks of complete lines (see GlmText), so no stdio call is made
-// per word or number and words, numbers and lines may be of any length.
+// The text arrives in stretches of complete lines (the mapped file, or blocks read from
+// it; see GlmText), so no stdio call is made per word or number, and words, numbers and
+// lines may be of any length.
 //
 // Every failure is reported to the caller in a GlmReadFailure instead of ending the
 // process; glmReadOBJ and glmReadMTL print the message and exit, tests and fuzzers call
@@ -12,8 +13,8 @@
 #ifndef VARNEL_GLM_READ_H
 #define VARNEL_GLM_READ_H
 
-#include <cstdint>
 #include <cfloat>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>

@@ -1,9 +1,10 @@
-// read_text.cpp: the reader's word, line and number rules over text read in blocks.
+// read_text.cpp: the reader's word, line and number rules over a file's text.
 //
 // Both passes of the OBJ reader and both passes of the MTL reader use these, so they
-// consume every statement alike. The text is read 1 MiB at a time into one buffer that
-// always holds whole lines; only where a line feed is passed can the next block be
-// needed, so the scans inside a line run without bound checks.
+// consume every statement alike. A regular file is mapped whole; anything else is read
+// 1 MiB at a time into one buffer that always holds whole lines. Either way only where a
+// line feed is passed can more text be needed, so the scans inside a line run without
+// bound checks.
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -14,8 +15,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
-#include <cstdlib>
 #include <cfloat>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <system_error>
