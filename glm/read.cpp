@@ -89,7 +89,7 @@ static inline GlmCorner parseCorner(const char** cursor, bool* overflow) {
 // The form of a face from its first corner word at *cursor: "//" anywhere in the word,
 // else as many indices as "%d/%d/%d" converts. Stores the first corner as that form reads
 // it and moves *cursor past the whole word.
-static GlmFaceForm readFirstCorner(const char** cursor, GlmCorner* first, bool* overflow) {
+static inline __attribute__((always_inline)) GlmFaceForm readFirstCorner(const char** cursor, GlmCorner* first, bool* overflow) {
     const char* word = *cursor;
     const char* p = word;
     // "%d/%d/%d" and "%d/%d" convert alike as far as the shorter goes, and so does "%d".
@@ -444,7 +444,7 @@ static inline bool resolveCorner(GlmObjParse* parse, const GlmCorner& corner, Gl
 
 // The triangle (first, previous, latest) of a fan, in the next slot of the model and of
 // the current group.
-static bool storeTriangle(GlmObjParse* parse, const GlmResolved* corners[3]) {
+static inline __attribute__((always_inline)) bool storeTriangle(GlmObjParse* parse, const GlmResolved* corners[3]) {
     GlmModel* model = parse->model;
     GlmGroup* group = parse->current.group;
     if (parse->triangles >= model->trianglecount || group->trianglecount >= parse->current.capacity) {
