@@ -13,7 +13,6 @@
 #ifndef VARNEL_GLM_READ_H
 #define VARNEL_GLM_READ_H
 
-#include <cfloat>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -272,11 +271,13 @@ inline unsigned _glmDigitAt(const char* p) {
 }
 
 // The common decimal number, [sign] digits [. digits] [e [sign] digits], with at most 19
-// significant digits and a power of ten that double holds exactly: one exact double
-// operation, correctly rounded, then rounded to float. That second rounding is exact
-// except where the double lies on the midpoint between two floats, which is left to the
-// general path, as are numbers outside float's normal range. False when not handled.
-inline __attribute__((always_inline)) bool _glmParseCommonFloat(const char* p, float* value, const char** next) {
+// digits: with a mantissa and a power of ten that float holds exactly, one correctly
+// rounded float operation; else, when double holds them exactly, one correctly rounded
+// double operation, then rounded to float. That second rounding is exact except where
+// the double lies on the midpoint between two floats, which is left to the general path.
+// (Such results, 1e-22 to 9e37, lie within float's normal range.) False when not handled.
+inline __attribute__((always_inline)) bool _glmParseCommonFloat(const char* p, float* value,
+                                                                const char** next) {
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
     uint64_t mantissa = 0;
@@ -318,7 +319,6 @@ inline __attribute__((always_inline)) bool _glmParseCommonFloat(const char* p, f
     if (mantissa > (uint64_t(1) << 53) || exponent < -22 || exponent > 22) return false;
     double result = exponent < 0 ? double(mantissa) / kGlmPowersOfTen[-exponent]
                                  : double(mantissa) * kGlmPowersOfTen[exponent];
-    if (result != 0.0 && (result < double(FLT_MIN) || result > double(FLT_MAX))) return false;
     uint64_t bits;
     std::memcpy(&bits, &result, sizeof bits);
     if ((bits & 0x1FFFFFFFu) == 0x10000000u) return false;

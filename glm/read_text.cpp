@@ -11,14 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
-#include <cfloat>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <system_error>
 
 #include "glm/internal.h"

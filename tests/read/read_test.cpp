@@ -69,6 +69,9 @@ TEST_F(ReadOBJ, NumbersAreReadAsScanfReadsThem) {
         {"-0X.8p1", -1.0f},  {"1e-50", 0.0f},     {"inf", INFINITY},   {"-Infinity", -INFINITY},
         {"nan", NAN},        {"NaN(1)", NAN},     {"\n\n 7", 7.0f},    {"\v\f8", 8.0f},
         {"\\\n9", 9.0f},     {"0x", 0.0f},        {"12abc", 12.0f},
+        // Just above the midpoint between two floats: through double it would land on the
+        // midpoint itself and round to the even one below.
+        {"4.809604883193970", 4.809605121612549f}, {"5.380042314529419", 5.380042552947998f},
     };
     for (const NumberCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));

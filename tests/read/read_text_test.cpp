@@ -1,5 +1,10 @@
 // The text layer: mapped and block-read text give the same words on the same lines.
 
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,6 +68,88 @@ TEST_F(Text, EmptyAndFeedlessFilesInBothModes) {
         auto words = wordsOf(write("one.obj", "g a"), mode);
         ASSERT_EQ(words.size(), 4u);  // twice: "g" and its name
         EXPECT_EQ(words[1].first, "name: a");
+    }
+}
+
+// A random decimal number as exporters and fuzzers write them: sign, digits, point,
+// fraction, exponent, each sometimes missing or long.
+std::string randomDecimal(std::mt19937& random) {
+    std::string text;
+    if (random() % 3 == 0) text += "-+"[random() % 2];
+    int digits = int(random() % (random() % 6 == 0 ? 25 : 9));
+    for (int i = 0; i < digits; ++i) text += char('0' + random() % 10);
+    if (random() % 4) {
+        text += '.';
+        int places = int(random() % 14);
+        for (int i = 0; i < places; ++i) text += char('0' + random() % 10);
+    }
+    if (random() % 5 == 0) {
+        text += "eE"[random() % 2];
+        if (random() % 2) text += "-+"[random() % 2];
+        int exponent = int(random() % 3);
+        for (int i = 0; i <= exponent; ++i) text += char('0' + random() % 10);
+    }
+    return text;
+}
+
+// The text in a buffer that goes on with a blank, a line feed and the slack, as a block does.
+std::vector<char> asBlock(const std::string& text) {
+    std::vector<char> block(text.begin(), text.end());
+    block.push_back(' ');
+    block.push_back('\n');
+    block.resize(block.size() + glm_detail::kGlmTextSlack, '\0');
+    return block;
+}
+
+TEST(Numbers, FloatsConvertExactlyAsStrtofDoes) {
+    std::mt19937 random(7);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = randomDecimal(random);
+        char* end = nullptr;
+        errno = 0;
+        float expected = std::strtof(text.c_str(), &end);
+        std::vector<char> block = asBlock(text);
+        float value = -1.0f;
+        const char* next = block.data();
+        auto result = glm_detail::_glmParseFloat(block.data(), block.data() + block.size(), &value, &next);
+        SCOPED_TRACE(text);
+        if (end == text.c_str()) {
+            ASSERT_EQ(result, glm_detail::GLM_NUMBER_NONE);
+        } else if (std::isinf(expected)) {
+            ASSERT_EQ(result, glm_detail::GLM_NUMBER_OVERFLOW);
+        } else {
+            ASSERT_EQ(result, glm_detail::GLM_NUMBER_OK);
+            ASSERT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << value << " " << expected;
+            ASSERT_EQ(next - block.data(), end - text.c_str());
+        }
+    }
+}
+
+TEST(Numbers, IndicesConvertAsStrtolDoesWithinThirtyTwoBits) {
+    std::mt19937 random(11);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text;
+        if (random() % 3 == 0) text += "-+"[random() % 2];
+        int digits = int(random() % 14);
+        for (int d = 0; d < digits; ++d) text += char('0' + random() % 10);
+        char* end = nullptr;
+        errno = 0;
+        long long expected = std::strtoll(text.c_str(), &end, 10);
+        std::vector<char> block = asBlock(text);
+        const char* cursor = block.data();
+        int32_t value = 0;
+        auto result = glm_detail::_glmParseIndex(&cursor, &value);
+        SCOPED_TRACE(text);
+        if (end == text.c_str()) {
+            ASSERT_EQ(result, glm_detail::GLM_NUMBER_NONE);
+            ASSERT_EQ(cursor, block.data());
+        } else if (expected > INT32_MAX || expected < INT32_MIN) {
+            ASSERT_EQ(result, glm_detail::GLM_NUMBER_OVERFLOW);
+        } else {
+            ASSERT_EQ(result, glm_detail::GLM_NUMBER_OK);
+            ASSERT_EQ(value, expected);
+            ASSERT_EQ(cursor - block.data(), end - text.c_str());
+        }
     }
 }
 
