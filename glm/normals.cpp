@@ -7,6 +7,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "glm/internal.h"
 
 namespace {
@@ -64,6 +68,70 @@ using glm_detail::_glmCalloc;
 using glm_detail::_glmFatal;
 using glm_detail::_glmMalloc;
 
+namespace {
+
+// Facet normals are made in blocks: the cross products first, then the block's
+// normalisation, where the square roots and divisions (most of the work) go two at a
+// time through the vector unit with the same correctly rounded results.
+constexpr uint32_t kFacetBlock = 256;
+
+struct FacetBlock {
+    float x[kFacetBlock], y[kFacetBlock], z[kFacetBlock];
+};
+
+void crossProducts(const GlmModel* model, uint32_t first, uint32_t count, FacetBlock& b) {
+    const float* v = model->vertices;
+    for (uint32_t j = 0; j < count; ++j) {
+        const uint32_t* corners = model->triangles[first + j].vertexidx;
+        const float* p0 = v + 3 * static_cast<size_t>(corners[0]);
+        const float* p1 = v + 3 * static_cast<size_t>(corners[1]);
+        const float* p2 = v + 3 * static_cast<size_t>(corners[2]);
+        // Whole-vector initialisers keep the edges in registers; element-wise stores
+        // into arrays cost a failed store forwarding per triangle.
+        const float e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+        const float e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+        float n[3];
+        cross(e1, e2, n);
+        b.x[j] = n[0];
+        b.y[j] = n[1];
+        b.z[j] = n[2];
+    }
+}
+
+// Writes the block's normalised vectors as facet normals out[0], out[3], ...
+void normalizeBlock(const FacetBlock& b, uint32_t count, float* out) {
+    uint32_t j = 0;
+#if defined(__SSE2__)
+    const __m128d one = _mm_set1_pd(1.0);
+    for (; j + 2 <= count; j += 2) {
+        const __m128d x = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(
+            reinterpret_cast<const __m128i*>(b.x + j))));
+        const __m128d y = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(
+            reinterpret_cast<const __m128i*>(b.y + j))));
+        const __m128d z = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(
+            reinterpret_cast<const __m128i*>(b.z + j))));
+        __m128d length = _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(y, y)),
+                                                _mm_mul_pd(z, z)));
+        // A zero vector is divided by 1 instead, which leaves it (0, 0, 0).
+        const __m128d zero = _mm_cmpeq_pd(length, _mm_setzero_pd());
+        length = _mm_or_pd(_mm_andnot_pd(zero, length), _mm_and_pd(zero, one));
+        float nx[4], ny[4], nz[4];
+        _mm_storeu_ps(nx, _mm_cvtpd_ps(_mm_div_pd(x, length)));
+        _mm_storeu_ps(ny, _mm_cvtpd_ps(_mm_div_pd(y, length)));
+        _mm_storeu_ps(nz, _mm_cvtpd_ps(_mm_div_pd(z, length)));
+        const float pair[6] = {nx[0], ny[0], nz[0], nx[1], ny[1], nz[1]};
+        std::memcpy(out + 3 * static_cast<size_t>(j), pair, sizeof pair);
+    }
+#endif
+    for (; j < count; ++j) {
+        float n[3] = {b.x[j], b.y[j], b.z[j]};
+        normalize(n);
+        std::memcpy(out + 3 * static_cast<size_t>(j), n, sizeof n);
+    }
+}
+
+}  // namespace
+
 void glmComputeFacetNormals(GlmModel* model) {
     GLM_ASSERT(model);
     GLM_ASSERT(model->vertices);
@@ -75,21 +143,13 @@ void glmComputeFacetNormals(GlmModel* model) {
         static_cast<float*>(_glmMalloc(floats * sizeof(float), "glmComputeFacetNormals()"));
     model->facetnorms[0] = model->facetnorms[1] = model->facetnorms[2] = 0.0f;
 
-    const float* v = model->vertices;
-    for (uint32_t t = 0; t < model->trianglecount; ++t) {
-        GlmTriangle& tri = model->triangles[t];
-        tri.facetidx = t + 1;
-        const float* p0 = v + 3 * static_cast<size_t>(tri.vertexidx[0]);
-        const float* p1 = v + 3 * static_cast<size_t>(tri.vertexidx[1]);
-        const float* p2 = v + 3 * static_cast<size_t>(tri.vertexidx[2]);
-        // Whole-vector initialisers keep the edges in registers; element-wise stores
-        // into arrays cost a failed store forwarding per triangle.
-        const float e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
-        const float e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
-        float n[3];
-        cross(e1, e2, n);
-        normalize(n);
-        std::memcpy(model->facetnorms + 3 * (static_cast<size_t>(t) + 1), n, sizeof n);
+    FacetBlock block;
+    for (uint32_t first = 0; first < model->trianglecount; first += kFacetBlock) {
+        const uint32_t count =
+            model->trianglecount - first < kFacetBlock ? model->trianglecount - first : kFacetBlock;
+        crossProducts(model, first, count, block);
+        normalizeBlock(block, count, model->facetnorms + 3 * (static_cast<size_t>(first) + 1));
+        for (uint32_t j = 0; j < count; ++j) model->triangles[first + j].facetidx = first + j + 1;
     }
 }
 

@@ -139,6 +139,27 @@ LinkedResult linkedListNormals(const GlmModel* m, float angle) {
     return r;
 }
 
+// Facet normals one triangle at a time through the public helpers, the way they are
+// described: the library's must be the same to the bit.
+bool sameFacetNormals(const GlmModel* m) {
+    for (uint32_t t = 0; t < m->trianglecount; ++t) {
+        const uint32_t* c = m->triangles[t].vertexidx;
+        const float *p0 = m->vertices + 3 * c[0], *p1 = m->vertices + 3 * c[1],
+                    *p2 = m->vertices + 3 * c[2];
+        float e1[3], e2[3], n[3];
+        for (int a = 0; a < 3; ++a) {
+            e1[a] = p1[a] - p0[a];
+            e2[a] = p2[a] - p0[a];
+        }
+        glm_detail::_glmCross(e1, e2, n);
+        glm_detail::_glmNormalize(n);
+        if (m->triangles[t].facetidx != t + 1 ||
+            std::memcmp(n, m->facetnorms + 3 * (static_cast<size_t>(t) + 1), sizeof n) != 0)
+            return false;
+    }
+    return true;
+}
+
 struct Timing {
     double first;   // the first run, which also pays for touching fresh memory
     double median;  // of all runs
@@ -186,6 +207,7 @@ int main(int argc, char** argv) {
     Timing lists =
         timeRuns(std::max(1, runs / 4), [&] { linked = linkedListNormals(model, angle); });
 
+    const bool sameFacets = sameFacetNormals(model);
     bool same = linked.normals.size() == 3 * static_cast<size_t>(model->normalcount) &&
                 std::memcmp(linked.normals.data(), model->normals + 3,
                             linked.normals.size() * sizeof(float)) == 0;
@@ -202,6 +224,7 @@ int main(int argc, char** argv) {
                 library.median <= 5 * plain.median ? "met" : "NOT MET");
     std::printf("normals: %u; same normals and numbering as the linked lists: %s\n",
                 model->normalcount, same ? "yes" : "NO");
+    std::printf("facet normals the same as one triangle at a time: %s\n", sameFacets ? "yes" : "NO");
     freeHeightField(model);
-    return same ? 0 : 1;
+    return same && sameFacets ? 0 : 1;
 }
