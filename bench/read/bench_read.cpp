@@ -1,6 +1,8 @@
 // bench_read.cpp: glmReadOBJ against two other OBJ loaders on the same files, one run.
 //
 //   bench_read [--runs N] FILE...
+//   bench_read --only LOADER FILE...   (glmReadOBJ, tinyobjloader or assimp: one load
+//                                       each, nothing timed; for instruction counts)
 //
 // For each file prints, per loader, the median wall time of N loads (default 5), the
 // throughput in MB/s and the time as a multiple of glmReadOBJ's; and the floor: reading
@@ -141,19 +143,40 @@ void benchFile(const char* path, int runs) {
     std::fflush(stdout);
 }
 
+// One load of each file by the loader of that name, for a profiler to count.
+int loadOnly(const char* name, const std::vector<const char*>& files) {
+    const Entry loaders[] = {
+        {"glmReadOBJ", loadGlm, {}, 0},
+        {"tinyobjloader", loadTinyobj, {}, 0},
+        {"assimp", loadAssimp, {}, 0},
+    };
+    for (const Entry& loader : loaders) {
+        if (std::strcmp(loader.name, name) != 0) continue;
+        for (const char* file : files)
+            std::printf("%s %s: %llu triangles\n", loader.name, file,
+                        (unsigned long long)loader.load(file));
+        return 0;
+    }
+    std::fprintf(stderr, "unknown loader \"%s\"\n", name);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int runs = 5;
+    const char* only = nullptr;
     std::vector<const char*> files;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
         else files.push_back(argv[i]);
     }
     if (files.empty()) {
-        std::fprintf(stderr, "usage: %s [--runs N] FILE...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--runs N | --only LOADER] FILE...\n", argv[0]);
         return 2;
     }
+    if (only) return loadOnly(only, files);
     for (const char* file : files) benchFile(file, runs);
     return 0;
 }
