@@ -224,10 +224,49 @@ inline constexpr uint64_t kGlmPowersOfTenInt[] = {
     1000000000000000u, 10000000000000000u, 100000000000000000u, 1000000000000000000u,
     10000000000000000000u};
 
+// The count of decimal digits at p when fewer than eight, with *value set to the number
+// they make; 8 when there are eight or more (then *value is not set). Reads the eight
+// bytes at p in one load: a block is followed by slack, so they are always readable.
+// Converting them together replaces a multiply, an add and a compare per digit.
+inline int _glmShortDigits(const char* p, uint64_t* value) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint64_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    // Each byte less '0': a digit gives 0 to 9, any other byte a value with its high bit
+    // set here or once 0x76 is added. A borrow or carry from a byte that is not a digit
+    // reaches only the bytes after it, so the first such byte is always found.
+    uint64_t digits = bytes - 0x3030303030303030u;
+    uint64_t others = (digits | (digits + 0x7676767676767676u)) & 0x8080808080808080u;
+    if (others == 0) return 8;
+    int count = __builtin_ctzll(others) >> 3;
+    if (count == 0) return 0;
+    // The digits to the top bytes, zeros before them: the eight-digit number they make.
+    digits <<= 64 - 8 * count;
+    digits = (digits * (1 + (10 << 8)) >> 8) & 0x00FF00FF00FF00FFu;
+    digits = (digits * (1 + (100 << 16)) >> 16) & 0x0000FFFF0000FFFFu;
+    *value = (digits * (1 + (uint64_t(10000) << 32))) >> 32;
+    return count;
+#else
+    uint64_t total = 0;
+    unsigned digit;
+    int count = 0;
+    for (; count < 8 && (digit = unsigned(static_cast<unsigned char>(p[count])) - '0') <= 9;
+         ++count)
+        total = total * 10 + digit;
+    if (count < 8) *value = total;
+    return count;
+#endif
+}
+
 // Reads the run of decimal digits at *cursor, moving past it; returns how many there
 // were and sets *value to the number they make (modulo 2^64 beyond 19 digits).
 inline int _glmReadDigits(const char** cursor, uint64_t* value) {
     const char* p = *cursor;
+    int count = _glmShortDigits(p, value);
+    if (count < 8) {
+        *cursor = p + count;
+        return count;
+    }
     const char* first = p;
     uint64_t total = 0;
     unsigned digit;
@@ -247,10 +286,16 @@ inline GlmNumberResult _glmParseIndex(const char** cursor, int32_t* value) {
     const char* p = *cursor;
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
-    if (unsigned(static_cast<unsigned char>(*p)) - '0' > 9) return GLM_NUMBER_NONE;
-    while (*p == '0') ++p;
     uint64_t magnitude = 0;
-    int digits = _glmReadDigits(&p, &magnitude);
+    int digits = _glmShortDigits(p, &magnitude);
+    if (digits == 0) return GLM_NUMBER_NONE;
+    if (digits < 8) {  // no overflow: below 10^7
+        *cursor = p + digits;
+        *value = negative ? -int32_t(magnitude) : int32_t(magnitude);
+        return GLM_NUMBER_OK;
+    }
+    while (*p == '0') ++p;
+    digits = _glmReadDigits(&p, &magnitude);
     *cursor = p;
     const uint64_t limit = negative ? uint64_t(1) << 31 : (uint64_t(1) << 31) - 1;
     if (digits > 10 || magnitude > limit) return GLM_NUMBER_OVERFLOW;
