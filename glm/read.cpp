@@ -229,6 +229,158 @@ static void failUnknownToken(GlmObjParse* parse, std::string_view word) {
                    int(word.size()), word.data());
 }
 
+// Resolved indices of one corner: vertex, texture coordinate, normal.
+struct GlmResolved {
+    uint32_t vertex, texcoord, normal;
+};
+
+// The quick reading of a plain face line, tried before the exact one: every corner in
+// the form of the first ("v", "v/t", "v//n" or "v/t/n"), each index an optional minus and
+// one to seven digits, corners apart by blanks, the line ending the face (no corner on the
+// next line, which lies in this stretch of text). Such a line reads the same either way.
+// Anything else, and every line that would warn or fail, is left to the exact reading,
+// which starts from the same place.
+
+// One index at p: an optional minus and one to seven digits. Returns the byte after it,
+// or null for anything else. Converts it only when filling: counting needs its length.
+template <bool Fill>
+static inline const char* plainIndex(const char* p, int32_t* written) {
+    const bool negative = *p == '-';
+    p += negative;
+    if (!Fill) {
+        int digits = _glmCountDigits(p);
+        return digits == 0 || digits == 8 ? nullptr : p + digits;
+    }
+    uint64_t magnitude = 0;
+    int digits = _glmShortDigits(p, &magnitude);
+    if (digits == 0 || digits == 8) return nullptr;
+    *written = negative ? -int32_t(magnitude) : int32_t(magnitude);
+    return p + digits;
+}
+
+// The element an index names, as resolveIndex finds it; false when it names none.
+static inline bool plainResolve(int32_t written, uint64_t read, uint32_t total,
+                                uint32_t* index) {
+    int64_t resolved = written < 0 ? int64_t(read) + 1 + written : written;
+    *index = uint32_t(resolved);
+    return uint64_t(resolved - 1) < total;
+}
+
+// A corner of the form at p; the byte after it must be white space. Returns that byte,
+// or null.
+template <GlmFaceForm Form, bool Fill>
+static inline const char* plainCorner(const char* p, int32_t written[3]) {
+    p = plainIndex<Fill>(p, &written[0]);
+    if (!p) return nullptr;
+    if (Form != GLM_FORM_VERTEX) {
+        if (*p++ != '/') return nullptr;
+        if (Form == GLM_FORM_VERTEX_NORMAL && *p++ != '/') return nullptr;
+        p = plainIndex<Fill>(p, &written[1]);
+        if (!p) return nullptr;
+    }
+    if (Form == GLM_FORM_ALL) {
+        if (*p++ != '/') return nullptr;
+        p = plainIndex<Fill>(p, &written[2]);
+        if (!p) return nullptr;
+    }
+    return _glmByteClass(p) == GLM_BYTE_BLANK || *p == '\n' ? p : nullptr;
+}
+
+// The rest of a plain face line after its first corner, which ends at p: counts the
+// corners and, when filling, resolves and stores each triangle. Returns the corners, or
+// 0 when the line is not plain. A count of fewer than three is not plain either: it warns.
+template <GlmFaceForm Form, bool Fill>
+static int plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t firstWritten[3]) {
+    constexpr bool hasTexture = Form == GLM_FORM_VERTEX_TEXTURE || Form == GLM_FORM_ALL;
+    constexpr bool hasNormal = Form == GLM_FORM_VERTEX_NORMAL || Form == GLM_FORM_ALL;
+    constexpr int normalField = Form == GLM_FORM_ALL ? 2 : 1;
+    GlmModel* model = parse->model;
+    GlmGroup* group = parse->current.group;
+    GlmResolved first{0, 0, 0}, previous{0, 0, 0}, latest{0, 0, 0};
+    auto resolve = [parse, model](const int32_t written[3], GlmResolved* out) {
+        bool ok = plainResolve(written[0], parse->vertices, model->vertexcount, &out->vertex);
+        if (hasTexture)
+            ok &= plainResolve(written[1], parse->texcoords, model->texcoordcount,
+                               &out->texcoord);
+        if (hasNormal)
+            ok &= plainResolve(written[normalField], parse->normals, model->normalcount,
+                               &out->normal);
+        return ok;
+    };
+    if (Fill && !resolve(firstWritten, &first)) return 0;
+    int corners = 1;
+    for (;;) {
+        while (_glmByteClass(p) == GLM_BYTE_BLANK) ++p;
+        if (*p == '\n') break;
+        int32_t written[3];
+        p = plainCorner<Form, Fill>(p, written);
+        if (!p) return 0;
+        ++corners;
+        if (!Fill) continue;
+        previous = latest;
+        if (!resolve(written, &latest)) return 0;
+        if (corners < 3) continue;
+        uint64_t slot = parse->triangles;
+        if (slot >= model->trianglecount || group->trianglecount >= parse->current.capacity)
+            return 0;
+        GlmTriangle* triangle = &model->triangles[slot];
+        const GlmResolved* fan[3] = {&first, &previous, &latest};
+        for (int k = 0; k < 3; ++k) {
+            triangle->vertexidx[k] = fan[k]->vertex;
+            triangle->texcoordidx[k] = fan[k]->texcoord;
+            triangle->normalidx[k] = fan[k]->normal;
+        }
+        group->triangles[group->trianglecount++] = uint32_t(slot);
+        parse->triangles = slot + 1;
+    }
+    // The exact reading would go on with a corner on the next line.
+    const GlmText* text = &parse->text;
+    const char* q = p;
+    while (q != text->end &&
+           (_glmByteClass(q) == GLM_BYTE_BLANK || *q == '\n' || _glmIsContinuation(q)))
+        ++q;
+    if (q == text->end || startsCorner(q) || corners < 3) return 0;
+    parse->text.p = p;
+    return corners;
+}
+
+// A plain face line at the text (its keyword read): its corners, the text left at its line
+// feed, and, when filling, its triangles stored. 0 when it is not plain; then nothing has
+// changed that the exact reading would not set again.
+template <bool Fill>
+static int plainFace(GlmObjParse* parse) {
+    const char* p = parse->text.p;
+    while (_glmByteClass(p) == GLM_BYTE_BLANK) ++p;
+    int32_t written[3] = {0, 0, 0};
+    p = plainIndex<Fill>(p, &written[0]);
+    if (!p) return 0;
+    const uint64_t triangles = parse->triangles;
+    const uint32_t groupTriangles = parse->current.group ? parse->current.group->trianglecount : 0;
+    int corners = 0;
+    if (*p != '/') {
+        if (_glmByteClass(p) == GLM_BYTE_BLANK || *p == '\n')
+            corners = plainFaceCorners<GLM_FORM_VERTEX, Fill>(parse, p, written);
+    } else if (p[1] == '/') {
+        p = plainIndex<Fill>(p + 2, &written[1]);
+        if (p && (_glmByteClass(p) == GLM_BYTE_BLANK || *p == '\n'))
+            corners = plainFaceCorners<GLM_FORM_VERTEX_NORMAL, Fill>(parse, p, written);
+    } else {
+        p = plainIndex<Fill>(p + 1, &written[1]);
+        if (p && *p == '/') {
+            p = plainIndex<Fill>(p + 1, &written[2]);
+            if (p && (_glmByteClass(p) == GLM_BYTE_BLANK || *p == '\n'))
+                corners = plainFaceCorners<GLM_FORM_ALL, Fill>(parse, p, written);
+        } else if (p && (_glmByteClass(p) == GLM_BYTE_BLANK || *p == '\n')) {
+            corners = plainFaceCorners<GLM_FORM_VERTEX_TEXTURE, Fill>(parse, p, written);
+        }
+    }
+    if (Fill && corners == 0) {
+        parse->triangles = triangles;
+        parse->current.group->trianglecount = groupTriangles;
+    }
+    return corners;
+}
+
 // Counting pass: sizes of every array, the groups and their triangle counts.
 static bool glmFirstPass(GlmObjParse* parse) {
     GlmText* text = &parse->text;
@@ -255,7 +407,8 @@ static bool glmFirstPass(GlmObjParse* parse) {
             break;
         }
         case 'f': {
-            int corners = countFaceCorners(parse);
+            int corners = plainFace<false>(parse);
+            if (corners == 0) corners = countFaceCorners(parse);
             if (corners < 0) return false;
             if (corners >= 3) {
                 uint64_t added = uint64_t(corners) - 2;
@@ -410,11 +563,6 @@ static void warnMissingIndex(GlmObjParse* parse, const char* kind) {
                 parse->text.path, parse->text.line, kind);
 }
 
-// Resolved indices of one corner: vertex, texture coordinate, normal.
-struct GlmResolved {
-    uint32_t vertex, texcoord, normal;
-};
-
 // Resolves a corner of a face of the given form; an index the corner lacks becomes 0
 // with a warning.
 template <GlmFaceForm Form>
@@ -511,6 +659,7 @@ static bool glmSecondPass(GlmObjParse* parse) {
             break;
         }
         case 'f': {
+            if (plainFace<true>(parse)) break;
             GlmResolved first{}, previous{}, latest{};
             auto store = [parse, &first, &previous, &latest](auto form, const GlmCorner& corner,
                                                              int k) {
