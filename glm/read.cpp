@@ -510,8 +510,9 @@ static bool readCoordinates(GlmObjParse* parse, float* out, int first, int count
 static inline const char* plainFloat(const char* p, float* value) {
     const bool negative = *p == '-';
     p += negative;
-    uint64_t whole = 0, fraction = 0;
-    int digits = _glmShortDigits(p, &whole);
+    uint64_t whole = _glmDigitAt(p), fraction = 0;
+    int digits = 1;  // most often one, which needs no conversion
+    if (whole > 9 || p[1] != '.') digits = _glmShortDigits(p, &whole);
     if (digits == 0 || digits == 8 || p[digits] != '.') return nullptr;
     p += digits + 1;
     int places = _glmShortDigits(p, &fraction);
