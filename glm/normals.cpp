@@ -161,53 +161,29 @@ struct FreeDeleter {
 template <typename T>
 using Scratch = std::unique_ptr<T[], FreeDeleter>;
 
-// The triangles at each vertex, as one flat array: the corners naming vertex i are
-// links[start[i]] to links[start[i + 1] - 1], from the highest-numbered triangle to
-// the lowest, one entry per corner (a triangle naming the vertex twice stands twice).
-// Built by counting, so two passes over the triangles and no allocation per corner.
-struct VertexTriangles {
-    Scratch<uint32_t> start;  // vertexcount + 2 offsets; start[vertexcount + 1] = corners listed
-    Scratch<uint32_t> links;  // triangle numbers, below 2^31; kAveraged marks a joined facet
-    bool facetsInOrder;       // every triangle t has facetidx t + 1, as facet normals number them
-};
-
-// Corners naming no vertex of the array stand in no list; they get the zero normal 0.
-VertexTriangles collectVertexTriangles(GlmModel* model) {
-    const uint32_t vertexcount = model->vertexcount;
-    VertexTriangles vt;
-    vt.start.reset(static_cast<uint32_t*>(
-        _glmCalloc(static_cast<size_t>(vertexcount) + 2, sizeof(uint32_t), "glmVertexNormals()")));
-    uint32_t* end = vt.start.get();
-
-    vt.facetsInOrder = true;
-    for (uint32_t t = 0; t < model->trianglecount; ++t) {
-        GlmTriangle& tri = model->triangles[t];
-        vt.facetsInOrder &= tri.facetidx == t + 1;
-        for (int k = 0; k < 3; ++k) {
-            uint32_t vertex = tri.vertexidx[k];
-            if (vertex - 1 < vertexcount)
-                ++end[vertex];
-            else
-                tri.normalidx[k] = 0;
-        }
-    }
-    // end[i] becomes the end of vertex i's run; filling each run backwards from its end
-    // in rising triangle order leaves it in falling order and end[i] at its start.
-    for (size_t i = 1; i <= vertexcount; ++i) end[i] += end[i - 1];
-    end[static_cast<size_t>(vertexcount) + 1] = end[vertexcount];
-
-    vt.links.reset(static_cast<uint32_t*>(
-        _glmMalloc(end[vertexcount] * sizeof(uint32_t), "glmVertexNormals()")));
-    for (uint32_t t = 0; t < model->trianglecount; ++t)
-        for (uint32_t vertex : model->triangles[t].vertexidx)
-            if (vertex - 1 < vertexcount) vt.links[--end[vertex]] = t;
-    return vt;
+template <typename T>
+Scratch<T> zeroed(size_t count) {
+    return Scratch<T>(static_cast<T*>(_glmCalloc(count, sizeof(T), "glmVertexNormals()")));
 }
 
-// The top bit of a link marks a facet that joined the vertex's averaged normal; triangle
-// numbers stay below it, there being fewer than 2^32 / 3 triangles.
-constexpr uint32_t kAveraged = 0x80000000u;
-constexpr uint32_t kTriangle = ~kAveraged;
+// The facet normal of triangle t is facets + 3 t. With the facets in triangle order that
+// is the model's own array; otherwise a copy in triangle order, so that the passes never
+// read a triangle record for its facetidx. A facetidx outside the array reads as the
+// zero vector.
+const float* facetsByTriangle(const GlmModel* model, Scratch<float>& copy) {
+    bool inOrder = true;
+    for (uint32_t t = 0; t < model->trianglecount; ++t)
+        inOrder &= model->triangles[t].facetidx == t + 1;
+    if (inOrder) return model->facetnorms + 3;
+    copy = zeroed<float>(3 * static_cast<size_t>(model->trianglecount) + 1);
+    for (uint32_t t = 0; t < model->trianglecount; ++t) {
+        const uint32_t facet = model->triangles[t].facetidx;
+        if (facet - 1 < model->facetnormcount)
+            std::memcpy(copy.get() + 3 * static_cast<size_t>(t),
+                        model->facetnorms + 3 * static_cast<size_t>(facet), 3 * sizeof(float));
+    }
+    return copy.get();
+}
 
 // f where every bit of keep is set, +0 where none is.
 inline float masked(float f, uint32_t keep) {
@@ -218,24 +194,27 @@ inline float masked(float f, uint32_t keep) {
     return f;
 }
 
-// With the facets in order the triangle's record need not be read for its facetidx:
-// one dependent load less per link, on a branch that always goes the same way.
-inline const float* facetNormalOf(const GlmModel* model, const VertexTriangles& vt,
-                                  uint32_t triangle) {
-    const size_t facet =
-        vt.facetsInOrder ? static_cast<size_t>(triangle) + 1 : model->triangles[triangle].facetidx;
-    return model->facetnorms + 3 * facet;
-}
+// What the passes keep per vertex, together so that a corner touches one place.
+struct VertexTally {
+    float sum[3];        // of the joined facets
+    uint32_t reference;  // triangle + 1 of the reference; 0 for a vertex no triangle names
+    // The corners whose facets did not join, then the number of the next copy.
+    uint32_t copies;
+    // 1 if some facet joined, then the number of the averaged normal (0 if none).
+    uint32_t averaged;
+};
 
-// Every corner of the triangle that names the vertex gets the index, so a triangle
-// naming one vertex at several corners gives all of them the same normal.
-inline void setNormalIndex(GlmTriangle& tri, uint32_t vertex, uint32_t normal) {
-    for (int k = 0; k < 3; ++k)
-        tri.normalidx[k] = tri.vertexidx[k] == vertex ? normal : tri.normalidx[k];
+inline bool names(uint32_t vertex, uint32_t vertexcount) {
+    return vertex - 1 < vertexcount;
 }
 
 }  // namespace
 
+// The triangles at a vertex, in the order they are taken, run from the highest-numbered
+// corner (3 t + k for corner k of triangle t) to the lowest: a walk over the triangles
+// backwards, each one's corners from 2 to 0, meets every vertex's corners in that order,
+// so no per-vertex list is built. Each triangle's facet normal is read once for its
+// three corners.
 void glmVertexNormals(GlmModel* model, float angle) {
     GLM_ASSERT(model);
     GLM_ASSERT(model->facetnorms);
@@ -247,75 +226,108 @@ void glmVertexNormals(GlmModel* model, float angle) {
 
     const float cosAngle = static_cast<float>(
         std::cos(static_cast<double>(angle) * 3.1415927f * 0.005555555555555556));
+    const uint32_t vertexcount = model->vertexcount;
+    const uint32_t trianglecount = model->trianglecount;
+    GlmTriangle* triangles = model->triangles;
 
-    VertexTriangles vt = collectVertexTriangles(model);
+    Scratch<float> facetCopy;
+    const float* facets = facetsByTriangle(model, facetCopy);
+    Scratch<VertexTally> tallies = zeroed<VertexTally>(static_cast<size_t>(vertexcount) + 1);
+    VertexTally* tally = tallies.get();
+    // Bit k of joined[t]: the facet of triangle t joined at its corner k.
+    Scratch<uint8_t> joined = zeroed<uint8_t>(static_cast<size_t>(trianglecount) + 1);
 
-    // First pass: which facets join each vertex's averaged normal, and so how many
-    // normals there will be, so the array is allocated once at its final size.
-    uint32_t count = 0;
-    for (uint32_t i = 1; i <= model->vertexcount; ++i) {
-        const uint32_t begin = vt.start[i], end = vt.start[static_cast<size_t>(i) + 1];
-        if (begin == end) {
-            std::fprintf(stderr, "glmVertexNormals(): vertex w/o a triangle\n");
-            continue;
-        }
-        // Averaging is measured against one reference, the highest-numbered triangle.
-        const float* reference = facetNormalOf(model, vt, vt.links[begin]);
-        uint32_t joined = 0;
-        for (uint32_t link = begin; link < end; ++link) {
-            const bool joins = dot(facetNormalOf(model, vt, vt.links[link]), reference) > cosAngle;
-            vt.links[link] |= joins ? kAveraged : 0;
-            joined += joins;
-        }
-        count += (joined != 0) + (end - begin - joined);
-    }
-
-    std::free(model->normals);
-    model->normalcount = count;
-    float* normals = static_cast<float*>(
-        _glmMalloc(3 * (static_cast<size_t>(count) + 1) * sizeof(float), "glmVertexNormals()"));
-    model->normals = normals;
-    normals[0] = normals[1] = normals[2] = 0.0f;
-
-    // Second pass: normals numbered vertex by vertex, the averaged one first, then one
-    // copy of its facet normal for each link whose facet did not join, in list order.
-    uint32_t next = 1;
-    for (uint32_t i = 1; i <= model->vertexcount; ++i) {
-        const uint32_t begin = vt.start[i], end = vt.start[static_cast<size_t>(i) + 1];
-        if (begin == end) continue;
-
-        float sx = 0.0f, sy = 0.0f, sz = 0.0f;
-        bool anyAveraged = false;
-        for (uint32_t link = begin; link < end; ++link) {
-            const float* facet = facetNormalOf(model, vt, vt.links[link] & kTriangle);
-            const bool joins = vt.links[link] & kAveraged;
-            anyAveraged |= joins;
+    // Which facets join and what they sum to. Nothing written here decides what a later
+    // corner reads, so the corners' dot products overlap.
+    for (uint32_t t = trianglecount; t-- > 0;) {
+        const uint32_t* corners = triangles[t].vertexidx;
+        const float* facet = facets + 3 * static_cast<size_t>(t);
+        const float fx = facet[0], fy = facet[1], fz = facet[2];
+        const double dx = fx, dy = fy, dz = fz;
+        uint32_t bits = 0;
+        for (int k = 2; k >= 0; --k) {
+            const uint32_t vertex = corners[k];
+            if (!names(vertex, vertexcount)) continue;
+            VertexTally& v = tally[vertex];
+            // Averaging is measured against one reference, the highest-numbered triangle,
+            // which is the first this walk meets at the vertex.
+            const uint32_t reference = v.reference ? v.reference : t + 1;
+            v.reference = reference;
+            const float* r = facets + 3 * (static_cast<size_t>(reference) - 1);
+            const double d = dz * r[2] + dy * r[1] + dx * r[0];
+            const bool joins = d > cosAngle;
+            bits |= static_cast<uint32_t>(joins) << k;
+            v.averaged |= joins;
+            v.copies += !joins;
             // Whether a facet joins follows no pattern, so a branch here mispredicts
             // often; adding +0 instead leaves the sum as it is (it is never -0).
             const uint32_t keep = 0u - static_cast<uint32_t>(joins);
-            sx += masked(facet[0], keep);
-            sy += masked(facet[1], keep);
-            sz += masked(facet[2], keep);
+            v.sum[0] += masked(fx, keep);
+            v.sum[1] += masked(fy, keep);
+            v.sum[2] += masked(fz, keep);
         }
+        joined[t] = static_cast<uint8_t>(bits);
+    }
 
-        float sum[3] = {sx, sy, sz};
-        uint32_t averagedNormal = 0;
-        if (anyAveraged) {
-            normalize(sum);
-            averagedNormal = next++;
-            std::memcpy(normals + 3 * static_cast<size_t>(averagedNormal), sum, sizeof sum);
+    // Normals numbered vertex by vertex: the averaged one first, then the copies.
+    uint32_t next = 1;
+    for (uint32_t i = 1; i <= vertexcount; ++i) {
+        VertexTally& v = tally[i];
+        if (v.reference == 0) {
+            std::fprintf(stderr, "glmVertexNormals(): vertex w/o a triangle\n");
+            continue;
         }
+        v.averaged = v.averaged ? next++ : 0;
+        const uint32_t copyCount = v.copies;
+        v.copies = next;
+        next += copyCount;
+    }
 
-        for (uint32_t link = begin; link < end; ++link) {
-            const uint32_t t = vt.links[link] & kTriangle;
-            const bool joined = vt.links[link] & kAveraged;
-            // Without a branch: a link that joined writes the averaged normal again,
-            // one that did not writes its copy as normal next and moves next on.
-            const uint32_t normal = joined ? averagedNormal : next;
-            std::memcpy(normals + 3 * static_cast<size_t>(normal),
-                        joined ? sum : facetNormalOf(model, vt, t), 3 * sizeof(float));
-            setNormalIndex(model->triangles[t], i, normal);
-            next += !joined;
+    std::free(model->normals);
+    model->normalcount = next - 1;
+    float* normals = static_cast<float*>(
+        _glmMalloc(3 * static_cast<size_t>(next) * sizeof(float), "glmVertexNormals()"));
+    model->normals = normals;
+    normals[0] = normals[1] = normals[2] = 0.0f;
+
+    for (uint32_t i = 1; i <= vertexcount; ++i) {
+        const VertexTally& v = tally[i];
+        if (v.averaged == 0) continue;
+        float* normal = normals + 3 * static_cast<size_t>(v.averaged);
+        std::memcpy(normal, v.sum, sizeof v.sum);
+        normalize(normal);
+    }
+
+    // The copies, numbered at each vertex in the order its corners were taken; a corner
+    // naming no vertex gets the zero normal 0.
+    float unused[3];
+    for (uint32_t t = trianglecount; t-- > 0;) {
+        GlmTriangle& tri = triangles[t];
+        const uint32_t* corners = tri.vertexidx;
+        const float* facet = facets + 3 * static_cast<size_t>(t);
+        const uint32_t bits = joined[t];
+        uint32_t n[3];
+        for (int k = 2; k >= 0; --k) {
+            const uint32_t vertex = corners[k];
+            if (!names(vertex, vertexcount)) {
+                n[k] = 0;
+                continue;
+            }
+            const bool joins = (bits >> k) & 1;
+            // Without a branch: a corner that joined writes its facet nowhere.
+            VertexTally& v = tally[vertex];
+            const uint32_t copy = v.copies;
+            n[k] = joins ? v.averaged : copy;
+            v.copies = copy + !joins;
+            std::memcpy(joins ? unused : normals + 3 * static_cast<size_t>(copy), facet,
+                        3 * sizeof(float));
         }
+        // A triangle naming one vertex at several corners is taken once per corner, and
+        // each corner got a number of its own; every such corner takes the number of
+        // the lowest of them, the last one taken, as the first such corner would if
+        // each taking set every corner naming the vertex.
+        tri.normalidx[0] = n[0];
+        tri.normalidx[1] = corners[1] == corners[0] ? n[0] : n[1];
+        tri.normalidx[2] = corners[2] == corners[0] ? n[0] : corners[2] == corners[1] ? n[1] : n[2];
     }
 }
