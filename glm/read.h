@@ -151,7 +151,12 @@ bool _glmSkipBlanks(GlmText* text);
 inline bool _glmReadWord(GlmText* text, std::string_view* word) {
     if (!_glmSkipSpace(text)) return false;
     const char* first = text->p;
-    const char* p = first;
+    const char* p = first + 1;  // a word has one byte at least
+    if (_glmByteClass(p) == GLM_BYTE_BLANK) {  // the usual keyword: v, f
+        text->p = p;
+        *word = std::string_view(first, 1);
+        return true;
+    }
     for (;;) {
         while (_glmByteClass(p) == GLM_BYTE_WORD) ++p;
         if (*p != '\\' || _glmIsContinuation(p)) break;
