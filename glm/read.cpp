@@ -529,7 +529,8 @@ static inline const char* plainFloat(const char* p, float* value) {
 // A v, vn or vt statement's numbers and the rest of its line. The common line, blanks
 // and numbers of the common form up to the line end, is read here without leaving the
 // line; at anything else the general reading takes over from there.
-static bool readCoordinateLine(GlmObjParse* parse, float* out, int count, const char* keyword) {
+static inline __attribute__((always_inline)) bool readCoordinateLine(GlmObjParse* parse, float* out,
+                                                             int count, const char* keyword) {
     GlmText* text = &parse->text;
     const char* p = text->p;
     int i = 0;
