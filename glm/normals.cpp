@@ -166,23 +166,18 @@ Scratch<T> zeroed(size_t count) {
     return Scratch<T>(static_cast<T*>(_glmCalloc(count, sizeof(T), "glmVertexNormals()")));
 }
 
-// The facet normal of triangle t is facets + 3 t. With the facets in triangle order that
-// is the model's own array; otherwise a copy in triangle order, so that the passes never
-// read a triangle record for its facetidx. A facetidx outside the array reads as the
-// zero vector.
-const float* facetsByTriangle(const GlmModel* model, Scratch<float>& copy) {
-    bool inOrder = true;
-    for (uint32_t t = 0; t < model->trianglecount; ++t)
-        inOrder &= model->triangles[t].facetidx == t + 1;
-    if (inOrder) return model->facetnorms + 3;
-    copy = zeroed<float>(3 * static_cast<size_t>(model->trianglecount) + 1);
+// The facet normals in triangle order, for a model whose facetidx do not number them so:
+// the walks read the facet normal of triangle t at facets + 3 t, never a triangle record
+// for its facetidx. A facetidx outside the array reads as the zero vector.
+Scratch<float> facetsInTriangleOrder(const GlmModel* model) {
+    Scratch<float> copy = zeroed<float>(3 * static_cast<size_t>(model->trianglecount) + 1);
     for (uint32_t t = 0; t < model->trianglecount; ++t) {
         const uint32_t facet = model->triangles[t].facetidx;
         if (facet - 1 < model->facetnormcount)
             std::memcpy(copy.get() + 3 * static_cast<size_t>(t),
                         model->facetnorms + 3 * static_cast<size_t>(facet), 3 * sizeof(float));
     }
-    return copy.get();
+    return copy;
 }
 
 // f where every bit of keep is set, +0 where none is.
@@ -208,39 +203,17 @@ inline bool names(uint32_t vertex, uint32_t vertexcount) {
     return vertex - 1 < vertexcount;
 }
 
-}  // namespace
-
-// The triangles at a vertex, in the order they are taken, run from the highest-numbered
-// corner (3 t + k for corner k of triangle t) to the lowest: a walk over the triangles
-// backwards, each one's corners from 2 to 0, meets every vertex's corners in that order,
-// so no per-vertex list is built. Each triangle's facet normal is read once for its
-// three corners.
-void glmVertexNormals(GlmModel* model, float angle) {
-    GLM_ASSERT(model);
-    GLM_ASSERT(model->facetnorms);
-
-    // Normal numbers are 32-bit; one normal per corner must stay countable.
-    if (model->trianglecount > (UINT32_MAX - 1) / 3)
-        _glmFatal("glmVertexNormals() failed: %u triangles are too many to number their normals\n",
-                  model->trianglecount);
-
-    const float cosAngle = static_cast<float>(
-        std::cos(static_cast<double>(angle) * 3.1415927f * 0.005555555555555556));
+// Which facets join at each corner (bit k of joined[t] for corner k of triangle t), what
+// the joining facets sum to at each vertex, and how many do not join. Returns whether
+// every triangle t has facetidx t + 1, the order facets is read in.
+bool tallyCorners(const GlmModel* model, const float* facets, float cosAngle,
+                  VertexTally* tally, uint8_t* joined) {
     const uint32_t vertexcount = model->vertexcount;
-    const uint32_t trianglecount = model->trianglecount;
-    GlmTriangle* triangles = model->triangles;
-
-    Scratch<float> facetCopy;
-    const float* facets = facetsByTriangle(model, facetCopy);
-    Scratch<VertexTally> tallies = zeroed<VertexTally>(static_cast<size_t>(vertexcount) + 1);
-    VertexTally* tally = tallies.get();
-    // Bit k of joined[t]: the facet of triangle t joined at its corner k.
-    Scratch<uint8_t> joined = zeroed<uint8_t>(static_cast<size_t>(trianglecount) + 1);
-
-    // Which facets join and what they sum to. Nothing written here decides what a later
-    // corner reads, so the corners' dot products overlap.
-    for (uint32_t t = trianglecount; t-- > 0;) {
+    const GlmTriangle* triangles = model->triangles;
+    bool inOrder = true;
+    for (uint32_t t = model->trianglecount; t-- > 0;) {
         const uint32_t* corners = triangles[t].vertexidx;
+        inOrder &= triangles[t].facetidx == t + 1;
         const float* facet = facets + 3 * static_cast<size_t>(t);
         const float fx = facet[0], fy = facet[1], fz = facet[2];
         const double dx = fx, dy = fy, dz = fz;
@@ -267,6 +240,48 @@ void glmVertexNormals(GlmModel* model, float angle) {
             v.sum[2] += masked(fz, keep);
         }
         joined[t] = static_cast<uint8_t>(bits);
+    }
+    return inOrder;
+}
+
+}  // namespace
+
+// The triangles at a vertex, in the order they are taken, run from the highest-numbered
+// corner (3 t + k for corner k of triangle t) to the lowest: a walk over the triangles
+// backwards, each one's corners from 2 to 0, meets every vertex's corners in that order,
+// so no per-vertex list is built. Each triangle's facet normal is read once for its
+// three corners.
+void glmVertexNormals(GlmModel* model, float angle) {
+    GLM_ASSERT(model);
+    GLM_ASSERT(model->facetnorms);
+
+    // Normal numbers are 32-bit; one normal per corner must stay countable.
+    if (model->trianglecount > (UINT32_MAX - 1) / 3)
+        _glmFatal("glmVertexNormals() failed: %u triangles are too many to number their normals\n",
+                  model->trianglecount);
+
+    const float cosAngle = static_cast<float>(
+        std::cos(static_cast<double>(angle) * 3.1415927f * 0.005555555555555556));
+    const uint32_t vertexcount = model->vertexcount;
+    const uint32_t trianglecount = model->trianglecount;
+    GlmTriangle* triangles = model->triangles;
+
+    Scratch<VertexTally> tallies = zeroed<VertexTally>(static_cast<size_t>(vertexcount) + 1);
+    VertexTally* tally = tallies.get();
+    // Bit k of joined[t]: the facet of triangle t joined at its corner k.
+    Scratch<uint8_t> joined = zeroed<uint8_t>(static_cast<size_t>(trianglecount) + 1);
+
+    // The facets are taken to be in triangle order, as glmComputeFacetNormals numbers
+    // them, while the walk checks it; if they are not, the walk is made again on a copy
+    // in that order.
+    const bool mayBeInOrder = model->facetnormcount >= trianglecount;
+    Scratch<float> facetCopy;
+    const float* facets = model->facetnorms + 3;
+    if (!mayBeInOrder || !tallyCorners(model, facets, cosAngle, tally, joined.get())) {
+        facetCopy = facetsInTriangleOrder(model);
+        facets = facetCopy.get();
+        std::memset(tally, 0, (static_cast<size_t>(vertexcount) + 1) * sizeof(VertexTally));
+        tallyCorners(model, facets, cosAngle, tally, joined.get());
     }
 
     // Normals numbered vertex by vertex: the averaged one first, then the copies.
