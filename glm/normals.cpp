@@ -180,18 +180,8 @@ Scratch<float> facetsInTriangleOrder(const GlmModel* model) {
     return copy;
 }
 
-// f where every bit of keep is set, +0 where none is.
-inline float masked(float f, uint32_t keep) {
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    bits &= keep;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
 // What the passes keep per vertex, together so that a corner touches one place.
 struct VertexTally {
-    float sum[3];        // of the joined facets
     uint32_t reference;  // triangle + 1 of the reference; 0 for a vertex no triangle names
     // The corners whose facets did not join, then the number of the next copy.
     uint32_t copies;
@@ -203,8 +193,8 @@ inline bool names(uint32_t vertex, uint32_t vertexcount) {
     return vertex - 1 < vertexcount;
 }
 
-// Which facets join at each corner (bit k of joined[t] for corner k of triangle t), what
-// the joining facets sum to at each vertex, and how many do not join. Returns whether
+// Which facets join at each corner (bit k of joined[t] for corner k of triangle t),
+// whether any joins at each vertex, and how many do not. Returns whether
 // every triangle t has facetidx t + 1, the order facets is read in.
 bool tallyCorners(const GlmModel* model, const float* facets, float cosAngle,
                   VertexTally* tally, uint8_t* joined) {
@@ -215,8 +205,7 @@ bool tallyCorners(const GlmModel* model, const float* facets, float cosAngle,
         const uint32_t* corners = triangles[t].vertexidx;
         inOrder &= triangles[t].facetidx == t + 1;
         const float* facet = facets + 3 * static_cast<size_t>(t);
-        const float fx = facet[0], fy = facet[1], fz = facet[2];
-        const double dx = fx, dy = fy, dz = fz;
+        const double dx = facet[0], dy = facet[1], dz = facet[2];
         uint32_t bits = 0;
         for (int k = 2; k >= 0; --k) {
             const uint32_t vertex = corners[k];
@@ -232,12 +221,6 @@ bool tallyCorners(const GlmModel* model, const float* facets, float cosAngle,
             bits |= static_cast<uint32_t>(joins) << k;
             v.averaged |= joins;
             v.copies += !joins;
-            // Whether a facet joins follows no pattern, so a branch here mispredicts
-            // often; adding +0 instead leaves the sum as it is (it is never -0).
-            const uint32_t keep = 0u - static_cast<uint32_t>(joins);
-            v.sum[0] += masked(fx, keep);
-            v.sum[1] += masked(fy, keep);
-            v.sum[2] += masked(fz, keep);
         }
         joined[t] = static_cast<uint8_t>(bits);
     }
@@ -300,22 +283,14 @@ void glmVertexNormals(GlmModel* model, float angle) {
 
     std::free(model->normals);
     model->normalcount = next - 1;
+    // Zeroed: the averaged normals are summed in place.
     float* normals = static_cast<float*>(
-        _glmMalloc(3 * static_cast<size_t>(next) * sizeof(float), "glmVertexNormals()"));
+        _glmCalloc(3 * static_cast<size_t>(next), sizeof(float), "glmVertexNormals()"));
     model->normals = normals;
-    normals[0] = normals[1] = normals[2] = 0.0f;
 
-    for (uint32_t i = 1; i <= vertexcount; ++i) {
-        const VertexTally& v = tally[i];
-        if (v.averaged == 0) continue;
-        float* normal = normals + 3 * static_cast<size_t>(v.averaged);
-        std::memcpy(normal, v.sum, sizeof v.sum);
-        normalize(normal);
-    }
-
-    // The copies, numbered at each vertex in the order its corners were taken; a corner
-    // naming no vertex gets the zero normal 0.
-    float unused[3];
+    // The copies, numbered at each vertex in the order its corners were taken, and the
+    // sums of the joined facets, in the same order; a corner naming no vertex gets the
+    // zero normal 0.
     for (uint32_t t = trianglecount; t-- > 0;) {
         GlmTriangle& tri = triangles[t];
         const uint32_t* corners = tri.vertexidx;
@@ -329,13 +304,15 @@ void glmVertexNormals(GlmModel* model, float angle) {
                 continue;
             }
             const bool joins = (bits >> k) & 1;
-            // Without a branch: a corner that joined writes its facet nowhere.
             VertexTally& v = tally[vertex];
             const uint32_t copy = v.copies;
             n[k] = joins ? v.averaged : copy;
             v.copies = copy + !joins;
-            std::memcpy(joins ? unused : normals + 3 * static_cast<size_t>(copy), facet,
-                        3 * sizeof(float));
+            // Without a branch: whether a facet joins follows no pattern. A joining facet
+            // is added to the averaged normal (each component stored as a float), one
+            // that does not is copied bit for bit.
+            float* normal = normals + 3 * static_cast<size_t>(n[k]);
+            for (int a = 0; a < 3; ++a) normal[a] = joins ? normal[a] + facet[a] : facet[a];
         }
         // A triangle naming one vertex at several corners is taken once per corner, and
         // each corner got a number of its own; every such corner takes the number of
@@ -345,4 +322,7 @@ void glmVertexNormals(GlmModel* model, float angle) {
         tri.normalidx[1] = corners[1] == corners[0] ? n[0] : n[1];
         tri.normalidx[2] = corners[2] == corners[0] ? n[0] : corners[2] == corners[1] ? n[1] : n[2];
     }
+
+    for (uint32_t i = 1; i <= vertexcount; ++i)
+        if (tally[i].averaged != 0) normalize(normals + 3 * static_cast<size_t>(tally[i].averaged));
 }
