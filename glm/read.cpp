@@ -694,7 +694,10 @@ static bool glmSecondPass(GlmObjParse* parse) {
                 return false;
             }
             ++*counter;
-            if (!readCoordinateLine(parse, array + *counter * count, count, keyword)) return false;
+            // A constant count in each copy lets the compiler unroll the loop over numbers.
+            bool read = count == 3 ? readCoordinateLine(parse, array + *counter * 3, 3, keyword)
+                                   : readCoordinateLine(parse, array + *counter * 2, 2, keyword);
+            if (!read) return false;
             break;
         }
         case 'f': {
