@@ -334,12 +334,17 @@ static int plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t fir
         parse->triangles = slot + 1;
     }
     // The exact reading would go on with a corner on the next line.
+    // Usually the next line starts at once with a keyword, which the loop would stop at.
     const GlmText* text = &parse->text;
-    const char* q = p;
-    while (q != text->end &&
-           (_glmByteClass(q) == GLM_BYTE_BLANK || *q == '\n' || _glmIsContinuation(q)))
-        ++q;
-    if (q == text->end || startsCorner(q) || corners < 3) return 0;
+    const char* q = p + 1;
+    if (q == text->end || _glmByteClass(q) != GLM_BYTE_WORD) {
+        q = p;
+        while (q != text->end &&
+               (_glmByteClass(q) == GLM_BYTE_BLANK || *q == '\n' || _glmIsContinuation(q)))
+            ++q;
+        if (q == text->end) return 0;
+    }
+    if (startsCorner(q) || corners < 3) return 0;
     parse->text.p = p;
     return corners;
 }
