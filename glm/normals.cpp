@@ -71,8 +71,11 @@ using glm_detail::_glmMalloc;
 namespace {
 
 // Facet normals are made in blocks: the cross products first, then the block's
-// normalisation, where the square roots and divisions (most of the work) go two at a
-// time through the vector unit with the same correctly rounded results.
+// normalisation, two at a time through the vector unit, written out operation by
+// operation so that each result is rounded exactly as _glmNormalize rounds it. (One
+// loop doing both, left to GCC 12's straight-line vectoriser at -O2 and above, came out
+// one unit in the last place off on some triangles.) It is no faster: the loop is bound
+// by its pass over the triangle records.
 constexpr uint32_t kFacetBlock = 256;
 
 struct FacetBlock {
