@@ -1,7 +1,9 @@
 // normals_bench: facet and vertex normals of the library on a generated height-field
 // mesh, beside a plain area-weighted accumulation loop (one normal per vertex, no
 // crease angle) and beside the same crease-angle algorithm built on linked lists with
-// one allocation per corner. Prints the median time of each and the ratios.
+// one allocation per corner. Prints the median time of each and the ratios, and fails
+// unless the library's vertex normals and numbering equal the linked lists' and its
+// facet normals equal those of the vector helpers, bit for bit.
 //   normals_bench [GRID-SIDE [RUNS [ANGLE]]]
 // defaults: 1001 vertices a side (2,000,000 triangles), 11 runs, a crease angle of 30.
 
