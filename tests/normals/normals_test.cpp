@@ -320,6 +320,34 @@ TEST(FacetNormals, UnitNormalOfEachTrianglesPlaneNumberedFromOne) {
     }
 }
 
+// The whole-model pass must give the very bits of the vector helpers, whatever the
+// compiler makes of its loops: a normal one unit in the last place off would change
+// every file written with facet normals.
+TEST(FacetNormals, EqualTheVectorHelpersBitForBitOnRandomMeshes) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-100, 100);
+    for (uint32_t nt : {1u, 2u, 3u, 7u, 64u, 1001u}) {
+        SCOPED_TRACE("triangles " + std::to_string(nt));
+        std::vector<Vec3> vertices(3 * nt);
+        for (Vec3& v : vertices) v = {coordinate(random), coordinate(random), coordinate(random)};
+        std::vector<Corners> triangles(nt);
+        for (uint32_t t = 0; t < nt; ++t) triangles[t] = {3 * t + 1, 3 * t + 2, 3 * t + 3};
+        hand::Owned m(hand::model(vertices, triangles));
+        glmComputeFacetNormals(m.get());
+        for (uint32_t t = 0; t < nt; ++t) {
+            const Vec3& p0 = vertices[3 * t];
+            const Vec3& p1 = vertices[3 * t + 1];
+            const Vec3& p2 = vertices[3 * t + 2];
+            const float e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+            const float e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+            float n[3];
+            glm_detail::_glmCross(e1, e2, n);
+            glm_detail::_glmNormalize(n);
+            ASSERT_EQ(hand::facetNormal(m.get(), t + 1), (Vec3{n[0], n[1], n[2]})) << "triangle " << t;
+        }
+    }
+}
+
 TEST(VectorHelpers, CrossDotAndNormalize) {
     using glm_detail::_glmCross;
     using glm_detail::_glmDot;
