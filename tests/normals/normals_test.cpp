@@ -11,6 +11,7 @@
 #include "glm/glm.h"
 #include "glm/internal.h"
 #include "tests/fit/hand_model.h"
+#include "tests/normals/linked_normals.h"
 
 namespace {
 
@@ -191,64 +192,6 @@ TEST(VertexNormals, ReplacesEarlierNormalsAndLeavesTheRestAlone) {
     EXPECT_EQ(m->triangles[1].texcoordidx[2], 1u);
 }
 
-// The per-vertex lists as linked lists, one link per corner, straight from their
-// description: the library builds them as counted arrays and must agree exactly.
-struct Link {
-    uint32_t triangle;
-    bool averaged;
-    Link* next;
-};
-
-void referenceVertexNormals(GlmModel* m, float angle, std::vector<Vec3>& normals,
-                            std::vector<Corners>& indices) {
-    float cosAngle = static_cast<float>(
-        std::cos(static_cast<double>(angle) * 3.1415927f * 0.005555555555555556));
-    std::vector<Link*> heads(m->vertexcount + 1, nullptr);
-    for (uint32_t t = 0; t < m->trianglecount; ++t)
-        for (int k = 0; k < 3; ++k) {
-            uint32_t v = m->triangles[t].vertexidx[k];
-            heads[v] = new Link{t, false, heads[v]};
-        }
-    indices.assign(m->trianglecount, Corners{0, 0, 0});
-    normals.clear();
-    auto facet = [m](uint32_t t) { return m->facetnorms + 3 * m->triangles[t].facetidx; };
-    for (uint32_t i = 1; i <= m->vertexcount; ++i) {
-        if (!heads[i]) continue;
-        const float* ref = facet(heads[i]->triangle);
-        float sum[3] = {0, 0, 0};
-        bool any = false;
-        for (Link* l = heads[i]; l; l = l->next) {
-            const float* f = facet(l->triangle);
-            l->averaged = glm_detail::_glmDot(f, ref) > cosAngle;
-            if (l->averaged) {
-                any = true;
-                for (int a = 0; a < 3; ++a) sum[a] += f[a];
-            }
-        }
-        uint32_t avg = 0;
-        if (any) {
-            glm_detail::_glmNormalize(sum);
-            normals.push_back({sum[0], sum[1], sum[2]});
-            avg = static_cast<uint32_t>(normals.size());
-        }
-        for (Link* l = heads[i]; l; l = l->next) {
-            uint32_t n = avg;
-            if (!l->averaged) {
-                const float* f = facet(l->triangle);
-                normals.push_back({f[0], f[1], f[2]});
-                n = static_cast<uint32_t>(normals.size());
-            }
-            for (int k = 0; k < 3; ++k)
-                if (m->triangles[l->triangle].vertexidx[k] == i) indices[l->triangle][k] = n;
-        }
-        for (Link* l = heads[i]; l;) {
-            Link* next = l->next;
-            delete l;
-            l = next;
-        }
-    }
-}
-
 TEST(VertexNormals, AgreeWithLinkedListsOnRandomMeshes) {
     std::mt19937 random(2024);
     for (int round = 0; round < 40; ++round) {
@@ -276,9 +219,15 @@ TEST(VertexNormals, AgreeWithLinkedListsOnRandomMeshes) {
             hand::setFacetNormals(m.get(), facets);
             for (uint32_t t = 0; t < m->trianglecount; ++t) m->triangles[t].facetidx = order[t] + 1;
         }
+        const linked::LinkedResult reference = linked::linkedListNormals(m.get(), angle);
         std::vector<Vec3> normals;
+        for (size_t i = 0; i < reference.normals.size(); i += 3)
+            normals.push_back(
+                {reference.normals[i], reference.normals[i + 1], reference.normals[i + 2]});
         std::vector<Corners> indices;
-        referenceVertexNormals(m.get(), angle, normals, indices);
+        for (size_t i = 0; i < reference.indices.size(); i += 3)
+            indices.push_back(
+                {reference.indices[i], reference.indices[i + 1], reference.indices[i + 2]});
         vertexNormals(m.get(), angle);
         ASSERT_EQ(normalsOf(m.get()), normals);
         ASSERT_EQ(normalIndicesOf(m.get()), indices);
@@ -343,7 +292,8 @@ TEST(FacetNormals, EqualTheVectorHelpersBitForBitOnRandomMeshes) {
             float n[3];
             glm_detail::_glmCross(e1, e2, n);
             glm_detail::_glmNormalize(n);
-            ASSERT_EQ(hand::facetNormal(m.get(), t + 1), (Vec3{n[0], n[1], n[2]})) << "triangle " << t;
+            ASSERT_EQ(hand::facetNormal(m.get(), t + 1), (Vec3{n[0], n[1], n[2]}))
+                << "triangle " << t;
         }
     }
 }
