@@ -86,8 +86,9 @@ def is_subsequence(items, sequence):
 
 
 class SliderDragTest(unittest.TestCase):
-    # Right (or up) by 40 pixels in steps of 5, then back by 15.
-    MOVES = [5] * 8 + [-5] * 3
+    # Right (or up) by 40 pixels in steps of 5, then back by 9 in steps of 3. The end lies
+    # on no earlier position, so its eye line appears only once every move is handled.
+    MOVES = [5] * 8 + [-3] * 3
 
     def test_drag_on_each_slider_prints_eye_lines_from_the_thumb_positions(self):
         for slider, vertical, start in (("radius", False, 307), ("longitude", False, 307),
