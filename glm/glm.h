@@ -50,12 +50,12 @@ enum : uint32_t {
 };
 
 struct GlmMaterial {
-    char* name;          // newmtl name; "default" for element 0
-    float diffuse[4];    // RGBA, initially 0.8, 0.8, 0.8, 1.0
-    float ambient[4];    // RGBA, initially 0.2, 0.2, 0.2, 1.0
-    float specular[4];   // RGBA, initially 0.0, 0.0, 0.0, 1.0
-    float emissive[4];   // RGBA, never set or read by the library; zero after reading
-    float shininess;     // OpenGL specular exponent: Ns n is stored as n * 0.001 * 128; initially 65
+    char* name;         // newmtl name; "default" for element 0
+    float diffuse[4];   // RGBA, initially 0.8, 0.8, 0.8, 1.0
+    float ambient[4];   // RGBA, initially 0.2, 0.2, 0.2, 1.0
+    float specular[4];  // RGBA, initially 0.0, 0.0, 0.0, 1.0
+    float emissive[4];  // RGBA, never set or read by the library; zero after reading
+    float shininess;    // OpenGL specular exponent: Ns n is stored as n * 0.001 * 128; initially 65
 };
 
 struct GlmTriangle {

@@ -107,14 +107,14 @@ void normalizeBlock(const FacetBlock& b, uint32_t count, float* out) {
 #if defined(__SSE2__)
     const __m128d one = _mm_set1_pd(1.0);
     for (; j + 2 <= count; j += 2) {
-        const __m128d x = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(
-            reinterpret_cast<const __m128i*>(b.x + j))));
-        const __m128d y = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(
-            reinterpret_cast<const __m128i*>(b.y + j))));
-        const __m128d z = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(
-            reinterpret_cast<const __m128i*>(b.z + j))));
-        __m128d length = _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(y, y)),
-                                                _mm_mul_pd(z, z)));
+        const __m128d x = _mm_cvtps_pd(
+            _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b.x + j))));
+        const __m128d y = _mm_cvtps_pd(
+            _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b.y + j))));
+        const __m128d z = _mm_cvtps_pd(
+            _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b.z + j))));
+        __m128d length = _mm_sqrt_pd(
+            _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(y, y)), _mm_mul_pd(z, z)));
         // A zero vector is divided by 1 instead, which leaves it (0, 0, 0).
         const __m128d zero = _mm_cmpeq_pd(length, _mm_setzero_pd());
         length = _mm_or_pd(_mm_andnot_pd(zero, length), _mm_and_pd(zero, one));
@@ -199,8 +199,8 @@ inline bool names(uint32_t vertex, uint32_t vertexcount) {
 // Which facets join at each corner (bit k of joined[t] for corner k of triangle t),
 // whether any joins at each vertex, and how many do not. Returns whether
 // every triangle t has facetidx t + 1, the order facets is read in.
-bool tallyCorners(const GlmModel* model, const float* facets, float cosAngle,
-                  VertexTally* tally, uint8_t* joined) {
+bool tallyCorners(const GlmModel* model, const float* facets, float cosAngle, VertexTally* tally,
+                  uint8_t* joined) {
     const uint32_t vertexcount = model->vertexcount;
     const GlmTriangle* triangles = model->triangles;
     bool inOrder = true;

@@ -52,7 +52,7 @@ struct GlmObjParse {
     // The first pass's counts; the second pass's running counters.
     uint64_t vertices, normals, texcoords, triangles;
     uint64_t statementLine;  // line of the keyword being handled
-    std::string scratch;  // a rest of line
+    std::string scratch;     // a rest of line
 };
 
 // A corner at p in the pattern of Form ("%d", "%d/%d", "%d//%d", "%d/%d/%d"); the indices
@@ -89,7 +89,9 @@ static inline GlmCorner parseCorner(const char** cursor, bool* overflow) {
 // The form of a face from its first corner word at *cursor: "//" anywhere in the word,
 // else as many indices as "%d/%d/%d" converts. Stores the first corner as that form reads
 // it and moves *cursor past the whole word.
-static inline __attribute__((always_inline)) GlmFaceForm readFirstCorner(const char** cursor, GlmCorner* first, bool* overflow) {
+static inline __attribute__((always_inline)) GlmFaceForm readFirstCorner(const char** cursor,
+                                                                         GlmCorner* first,
+                                                                         bool* overflow) {
     const char* word = *cursor;
     const char* p = word;
     // "%d/%d/%d" and "%d/%d" convert alike as far as the shorter goes, and so does "%d".
@@ -167,10 +169,14 @@ static int readFace(GlmObjParse* parse, Corner corner) {
         return 0;
     }
     switch (form) {
-    case GLM_FORM_VERTEX: return readCorners<GLM_FORM_VERTEX>(parse, first, corner);
-    case GLM_FORM_VERTEX_TEXTURE: return readCorners<GLM_FORM_VERTEX_TEXTURE>(parse, first, corner);
-    case GLM_FORM_VERTEX_NORMAL: return readCorners<GLM_FORM_VERTEX_NORMAL>(parse, first, corner);
-    case GLM_FORM_ALL: break;
+        case GLM_FORM_VERTEX:
+            return readCorners<GLM_FORM_VERTEX>(parse, first, corner);
+        case GLM_FORM_VERTEX_TEXTURE:
+            return readCorners<GLM_FORM_VERTEX_TEXTURE>(parse, first, corner);
+        case GLM_FORM_VERTEX_NORMAL:
+            return readCorners<GLM_FORM_VERTEX_NORMAL>(parse, first, corner);
+        case GLM_FORM_ALL:
+            break;
     }
     return readCorners<GLM_FORM_ALL>(parse, first, corner);
 }
@@ -190,8 +196,8 @@ static int countFaceCorners(GlmObjParse* parse) {
     const char* lineEnd = nullptr;
     if (_glmCountPlainFace(text->p, &corners, &lineEnd)) {
         const char* q = lineEnd;
-        while (q != text->end && (_glmByteClass(q) == GLM_BYTE_BLANK || *q == '\n' ||
-                                  _glmIsContinuation(q)))
+        while (q != text->end &&
+               (_glmByteClass(q) == GLM_BYTE_BLANK || *q == '\n' || _glmIsContinuation(q)))
             ++q;
         if (q != text->end && !startsCorner(q)) {
             text->p = lineEnd;
@@ -212,7 +218,9 @@ static bool countAdd(GlmObjParse* parse, uint64_t* counter, uint64_t amount, con
 }
 
 // Group names are C strings: a name is cut at a NUL byte, in both passes alike.
-static std::string groupKey(const std::string& name) { return std::string(name.c_str()); }
+static std::string groupKey(const std::string& name) {
+    return std::string(name.c_str());
+}
 
 // The group of that name, created when new; the map keeps the list walk out of the pass.
 static GlmGroupSlot ensureGroupSlot(GlmObjParse* parse, const std::string& name) {
@@ -259,8 +267,7 @@ static inline const char* plainIndex(const char* p, int32_t* written) {
 }
 
 // The element an index names, as resolveIndex finds it; false when it names none.
-static inline bool plainResolve(int32_t written, uint64_t read, uint32_t total,
-                                uint32_t* index) {
+static inline bool plainResolve(int32_t written, uint64_t read, uint32_t total, uint32_t* index) {
     int64_t resolved = written < 0 ? int64_t(read) + 1 + written : written;
     *index = uint32_t(resolved);
     return uint64_t(resolved - 1) < total;
@@ -300,8 +307,7 @@ static int plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t fir
     auto resolve = [parse, model](const int32_t written[3], GlmResolved* out) {
         bool ok = plainResolve(written[0], parse->vertices, model->vertexcount, &out->vertex);
         if (hasTexture)
-            ok &= plainResolve(written[1], parse->texcoords, model->texcoordcount,
-                               &out->texcoord);
+            ok &= plainResolve(written[1], parse->texcoords, model->texcoordcount, &out->texcoord);
         if (hasNormal)
             ok &= plainResolve(written[normalField], parse->normals, model->normalcount,
                                &out->normal);
@@ -394,54 +400,54 @@ static bool glmFirstPass(GlmObjParse* parse) {
     std::string_view word;
     while (!parse->failure->failed && _glmReadWord(text, &word)) {
         switch (word[0]) {
-        case 'v': {
-            uint64_t* counter = &parse->vertices;
-            const char* kind = "vertices";
-            if (word.size() > 1 && word[1] == 'n') {
-                counter = &parse->normals;
-                kind = "normals";
-            } else if (word.size() > 1 && word[1] == 't') {
-                counter = &parse->texcoords;
-                kind = "texture coordinates";
-            } else if (word.size() > 1) {
-                failUnknownToken(parse, word);
-                return false;
+            case 'v': {
+                uint64_t* counter = &parse->vertices;
+                const char* kind = "vertices";
+                if (word.size() > 1 && word[1] == 'n') {
+                    counter = &parse->normals;
+                    kind = "normals";
+                } else if (word.size() > 1 && word[1] == 't') {
+                    counter = &parse->texcoords;
+                    kind = "texture coordinates";
+                } else if (word.size() > 1) {
+                    failUnknownToken(parse, word);
+                    return false;
+                }
+                if (!countAdd(parse, counter, 1, kind)) return false;
+                _glmSkipLine(text);
+                break;
             }
-            if (!countAdd(parse, counter, 1, kind)) return false;
-            _glmSkipLine(text);
-            break;
-        }
-        case 'f': {
-            int corners = plainFace<false>(parse);
-            if (corners == 0) corners = countFaceCorners(parse);
-            if (corners < 0) return false;
-            if (corners >= 3) {
-                uint64_t added = uint64_t(corners) - 2;
-                if (!countAdd(parse, &parse->triangles, added, "triangles")) return false;
-                group->trianglecount += uint32_t(added);
+            case 'f': {
+                int corners = plainFace<false>(parse);
+                if (corners == 0) corners = countFaceCorners(parse);
+                if (corners < 0) return false;
+                if (corners >= 3) {
+                    uint64_t added = uint64_t(corners) - 2;
+                    if (!countAdd(parse, &parse->triangles, added, "triangles")) return false;
+                    group->trianglecount += uint32_t(added);
+                }
+                break;
             }
-            break;
-        }
-        case 'g':
-            _glmRestOfLine(text, &parse->scratch);
-            if (parse->groups.size() >= kGlmMaxCount) {
-                uint64_t groups = parse->groups.size();
-                if (!countAdd(parse, &groups, 1, "groups")) return false;
+            case 'g':
+                _glmRestOfLine(text, &parse->scratch);
+                if (parse->groups.size() >= kGlmMaxCount) {
+                    uint64_t groups = parse->groups.size();
+                    if (!countAdd(parse, &groups, 1, "groups")) return false;
+                }
+                group = ensureGroupSlot(parse, parse->scratch).group;
+                break;
+            case 'm': {
+                _glmRestOfLine(text, &parse->scratch);
+                std::string name = _glmNameOnLine(parse->scratch);
+                if (name.empty()) break;
+                std::free(model->mtlfile);
+                model->mtlfile = _glmStrdup(name.c_str(), "glmReadOBJ()");
+                if (!_glmParseMTL(model, model->mtlfile, parse->failure)) return false;
+                break;
             }
-            group = ensureGroupSlot(parse, parse->scratch).group;
-            break;
-        case 'm': {
-            _glmRestOfLine(text, &parse->scratch);
-            std::string name = _glmNameOnLine(parse->scratch);
-            if (name.empty()) break;
-            std::free(model->mtlfile);
-            model->mtlfile = _glmStrdup(name.c_str(), "glmReadOBJ()");
-            if (!_glmParseMTL(model, model->mtlfile, parse->failure)) return false;
-            break;
-        }
-        default:
-            _glmSkipLine(text);
-            break;
+            default:
+                _glmSkipLine(text);
+                break;
         }
     }
     return !parse->failure->failed;
@@ -455,9 +461,8 @@ static void allocateArrays(GlmObjParse* parse) {
     model->normalcount = uint32_t(parse->normals);
     model->texcoordcount = uint32_t(parse->texcoords);
     model->trianglecount = uint32_t(parse->triangles);
-    model->vertices =
-        static_cast<float*>(_glmMalloc((size_t(model->vertexcount) + 1) * 3 * sizeof(float),
-                                       "glmReadOBJ()"));
+    model->vertices = static_cast<float*>(
+        _glmMalloc((size_t(model->vertexcount) + 1) * 3 * sizeof(float), "glmReadOBJ()"));
     std::memset(model->vertices, 0, 3 * sizeof(float));
     if (model->normalcount) {
         model->normals = static_cast<float*>(
@@ -500,7 +505,8 @@ static bool readCoordinates(GlmObjParse* parse, float* out, int first, int count
                            text->path, parse->statementLine, keyword);
         } else {
             _glmSetFailure(parse->failure, false,
-                           "glmReadOBJ() failed: %s:%" PRIu64 ": a %s statement needs %d numbers.\n",
+                           "glmReadOBJ() failed: %s:%" PRIu64
+                           ": a %s statement needs %d numbers.\n",
                            text->path, parse->statementLine, keyword, count);
         }
         return false;
@@ -535,7 +541,8 @@ static inline const char* plainFloat(const char* p, float* value) {
 // and numbers of the common form up to the line end, is read here without leaving the
 // line; at anything else the general reading takes over from there.
 static inline __attribute__((always_inline)) bool readCoordinateLine(GlmObjParse* parse, float* out,
-                                                             int count, const char* keyword) {
+                                                                     int count,
+                                                                     const char* keyword) {
     GlmText* text = &parse->text;
     const char* p = text->p;
     int i = 0;
@@ -573,7 +580,8 @@ static bool failIndex(GlmObjParse* parse, const char* kind, int32_t written, uin
     uint64_t line = parse->text.line;
     if (written == 0) {
         _glmSetFailure(parse->failure, false,
-                       "glmReadOBJ() failed: %s:%" PRIu64 ": %s index 0 names no element "
+                       "glmReadOBJ() failed: %s:%" PRIu64
+                       ": %s index 0 names no element "
                        "(indices count from 1).\n",
                        path, line, kind);
     } else if (written > 0) {
@@ -603,7 +611,8 @@ static inline bool resolveIndex(GlmObjParse* parse, const char* kind, int32_t wr
 }
 
 static void warnMissingIndex(GlmObjParse* parse, const char* kind) {
-    std::printf("glmReadOBJ() warning: %s:%" PRIu64 ": a face corner lacks its %s index; using 0.\n",
+    std::printf("glmReadOBJ() warning: %s:%" PRIu64
+                ": a face corner lacks its %s index; using 0.\n",
                 parse->text.path, parse->text.line, kind);
 }
 
@@ -620,13 +629,15 @@ static inline bool resolveCorner(GlmObjParse* parse, const GlmCorner& corner, Gl
                       &out->vertex))
         return false;
     if (hasTexture) {
-        if (corner.fields < 2) warnMissingIndex(parse, "texture coordinate");
+        if (corner.fields < 2)
+            warnMissingIndex(parse, "texture coordinate");
         else if (!resolveIndex(parse, "texture coordinate", corner.index[1], parse->texcoords,
                                model->texcoordcount, &out->texcoord))
             return false;
     }
     if (hasNormal) {
-        if (corner.fields <= normalField) warnMissingIndex(parse, "normal");
+        if (corner.fields <= normalField)
+            warnMissingIndex(parse, "normal");
         else if (!resolveIndex(parse, "normal", corner.index[normalField], parse->normals,
                                model->normalcount, &out->normal))
             return false;
@@ -636,10 +647,12 @@ static inline bool resolveCorner(GlmObjParse* parse, const GlmCorner& corner, Gl
 
 // The triangle (first, previous, latest) of a fan, in the next slot of the model and of
 // the current group.
-static inline __attribute__((always_inline)) bool storeTriangle(GlmObjParse* parse, const GlmResolved* corners[3]) {
+static inline __attribute__((always_inline)) bool storeTriangle(GlmObjParse* parse,
+                                                                const GlmResolved* corners[3]) {
     GlmModel* model = parse->model;
     GlmGroup* group = parse->current.group;
-    if (parse->triangles >= model->trianglecount || group->trianglecount >= parse->current.capacity) {
+    if (parse->triangles >= model->trianglecount ||
+        group->trianglecount >= parse->current.capacity) {
         failPassesDisagree(parse);
         return false;
     }
@@ -663,8 +676,8 @@ static void warnShortFace(GlmObjParse* parse, int corners) {
 static void selectMaterial(GlmObjParse* parse, const std::string& name) {
     GlmModel* model = parse->model;
     auto found = parse->materials.find(name);
-    parse->material = found != parse->materials.end() ? found->second
-                                                      : glmFindMaterial(model, name.c_str());
+    parse->material =
+        found != parse->materials.end() ? found->second : glmFindMaterial(model, name.c_str());
     parse->current.group->material = parse->material;
 }
 
@@ -681,64 +694,66 @@ static bool glmSecondPass(GlmObjParse* parse) {
     while (!parse->failure->failed && _glmReadWord(text, &word)) {
         parse->statementLine = text->line;
         switch (word[0]) {
-        case 'v': {
-            uint64_t* counter = &parse->vertices;
-            uint32_t total = model->vertexcount;
-            float* array = model->vertices;
-            int count = 3;
-            const char* keyword = "v";
-            if (word.size() > 1 && word[1] == 'n') {
-                counter = &parse->normals, total = model->normalcount, array = model->normals;
-                keyword = "vn";
-            } else if (word.size() > 1 && word[1] == 't') {
-                counter = &parse->texcoords, total = model->texcoordcount;
-                array = model->texcoords, count = 2, keyword = "vt";
-            }
-            if (*counter >= total) {
-                failPassesDisagree(parse);
-                return false;
-            }
-            ++*counter;
-            // A constant count in each copy lets the compiler unroll the loop over numbers.
-            bool read = count == 3 ? readCoordinateLine(parse, array + *counter * 3, 3, keyword)
-                                   : readCoordinateLine(parse, array + *counter * 2, 2, keyword);
-            if (!read) return false;
-            break;
-        }
-        case 'f': {
-            if (plainFace<true>(parse)) break;
-            GlmResolved first{}, previous{}, latest{};
-            auto store = [parse, &first, &previous, &latest](auto form, const GlmCorner& corner,
-                                                             int k) {
-                previous = latest;
-                if (!resolveCorner<decltype(form)::value>(parse, corner, k == 1 ? &first : &latest))
+            case 'v': {
+                uint64_t* counter = &parse->vertices;
+                uint32_t total = model->vertexcount;
+                float* array = model->vertices;
+                int count = 3;
+                const char* keyword = "v";
+                if (word.size() > 1 && word[1] == 'n') {
+                    counter = &parse->normals, total = model->normalcount, array = model->normals;
+                    keyword = "vn";
+                } else if (word.size() > 1 && word[1] == 't') {
+                    counter = &parse->texcoords, total = model->texcoordcount;
+                    array = model->texcoords, count = 2, keyword = "vt";
+                }
+                if (*counter >= total) {
+                    failPassesDisagree(parse);
                     return false;
-                const GlmResolved* triangle[3] = {&first, &previous, &latest};
-                return k < 3 || storeTriangle(parse, triangle);
-            };
-            int corners = readFace(parse, store);
-            if (corners < 0) return false;
-            if (corners < 3) warnShortFace(parse, corners);
-            break;
-        }
-        case 'g': {
-            _glmRestOfLine(text, &parse->scratch);
-            auto found = parse->groups.find(groupKey(parse->scratch));
-            if (found == parse->groups.end()) {
-                failPassesDisagree(parse);
-                return false;
+                }
+                ++*counter;
+                // A constant count in each copy lets the compiler unroll the loop over numbers.
+                bool read = count == 3
+                                ? readCoordinateLine(parse, array + *counter * 3, 3, keyword)
+                                : readCoordinateLine(parse, array + *counter * 2, 2, keyword);
+                if (!read) return false;
+                break;
             }
-            parse->current = found->second;
-            parse->current.group->material = parse->material;
-            break;
-        }
-        case 'u':
-            _glmRestOfLine(text, &parse->scratch);
-            selectMaterial(parse, _glmNameOnLine(parse->scratch));
-            break;
-        default:
-            _glmSkipLine(text);
-            break;
+            case 'f': {
+                if (plainFace<true>(parse)) break;
+                GlmResolved first{}, previous{}, latest{};
+                auto store = [parse, &first, &previous, &latest](auto form, const GlmCorner& corner,
+                                                                 int k) {
+                    previous = latest;
+                    if (!resolveCorner<decltype(form)::value>(parse, corner,
+                                                              k == 1 ? &first : &latest))
+                        return false;
+                    const GlmResolved* triangle[3] = {&first, &previous, &latest};
+                    return k < 3 || storeTriangle(parse, triangle);
+                };
+                int corners = readFace(parse, store);
+                if (corners < 0) return false;
+                if (corners < 3) warnShortFace(parse, corners);
+                break;
+            }
+            case 'g': {
+                _glmRestOfLine(text, &parse->scratch);
+                auto found = parse->groups.find(groupKey(parse->scratch));
+                if (found == parse->groups.end()) {
+                    failPassesDisagree(parse);
+                    return false;
+                }
+                parse->current = found->second;
+                parse->current.group->material = parse->material;
+                break;
+            }
+            case 'u':
+                _glmRestOfLine(text, &parse->scratch);
+                selectMaterial(parse, _glmNameOnLine(parse->scratch));
+                break;
+            default:
+                _glmSkipLine(text);
+                break;
         }
     }
     if (parse->failure->failed) return false;

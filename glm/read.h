@@ -54,9 +54,9 @@ struct GlmText {
     const char* end;     // end of the complete lines read so far
     size_t tailBegin;    // bytes [tailBegin, tailEnd) of buffer: a line read in part
     size_t tailEnd;
-    bool eof;            // the file has given its last byte
-    bool readFailed;     // a read error, not the end of the file
-    uint64_t line;       // line number of p, from 1
+    bool eof;         // the file has given its last byte
+    bool readFailed;  // a read error, not the end of the file
+    uint64_t line;    // line number of p, from 1
 };
 
 // Bytes read per block.
@@ -94,10 +94,10 @@ constexpr GlmByteClasses _glmMakeByteClasses() {
     GlmByteClasses classes{};
     for (unsigned c = 0; c < 256; ++c) {
         bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-        classes.of[c] = c == '\n'    ? GLM_BYTE_FEED
-                        : blank      ? GLM_BYTE_BLANK
+        classes.of[c] = c == '\n'   ? GLM_BYTE_FEED
+                        : blank     ? GLM_BYTE_BLANK
                         : c == '\\' ? GLM_BYTE_BACKSLASH
-                                     : GLM_BYTE_WORD;
+                                    : GLM_BYTE_WORD;
     }
     return classes;
 }
@@ -151,7 +151,7 @@ bool _glmSkipBlanks(GlmText* text);
 inline bool _glmReadWord(GlmText* text, std::string_view* word) {
     if (!_glmSkipSpace(text)) return false;
     const char* first = text->p;
-    const char* p = first + 1;  // a word has one byte at least
+    const char* p = first + 1;                 // a word has one byte at least
     if (_glmByteClass(p) == GLM_BYTE_BLANK) {  // the usual keyword: v, f
         text->p = p;
         *word = std::string_view(first, 1);
@@ -222,12 +222,26 @@ inline GlmNumberResult _glmReadFloat(GlmText* text, float* value);
 GlmNumberResult _glmParseFloat(const char* first, const char* last, float* value,
                                const char** next);
 
-inline constexpr uint64_t kGlmPowersOfTenInt[] = {
-    1u,           10u,           100u,           1000u,           10000u,
-    100000u,      1000000u,      10000000u,      100000000u,      1000000000u,
-    10000000000u, 100000000000u, 1000000000000u, 10000000000000u, 100000000000000u,
-    1000000000000000u, 10000000000000000u, 100000000000000000u, 1000000000000000000u,
-    10000000000000000000u};
+inline constexpr uint64_t kGlmPowersOfTenInt[] = {1u,
+                                                  10u,
+                                                  100u,
+                                                  1000u,
+                                                  10000u,
+                                                  100000u,
+                                                  1000000u,
+                                                  10000000u,
+                                                  100000000u,
+                                                  1000000000u,
+                                                  10000000000u,
+                                                  100000000000u,
+                                                  1000000000000u,
+                                                  10000000000000u,
+                                                  100000000000000u,
+                                                  1000000000000000u,
+                                                  10000000000000000u,
+                                                  100000000000000000u,
+                                                  1000000000000000000u,
+                                                  10000000000000000000u};
 
 // The count of decimal digits at p when fewer than eight, with *value set to the number
 // they make; 8 when there are eight or more (then *value is not set). Reads the eight
@@ -405,8 +419,8 @@ inline GlmNumberResult _glmReadFloat(GlmText* text, float* value) {
 
 // The corners of a face line whose keyword ends at p, when every one is plain: fields of
 // digits with an optional leading minus, joined by single slashes, no corner but the last
-// with more slashes than the first has (or two, when it has more), corners apart by blanks. Then the exact
-// reading takes the same corners from this line; sets *lineEnd to its line feed. False
+// with more slashes than the first has (or two, when it has more), corners apart by blanks. Then
+// the exact reading takes the same corners from this line; sets *lineEnd to its line feed. False
 // when the line holds anything else (a continuation included) or no corner.
 bool _glmCountPlainFace(const char* p, int* corners, const char** lineEnd);
 

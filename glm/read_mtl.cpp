@@ -64,9 +64,10 @@ static bool readColor(GlmText* text, float* rgb, GlmReadFailure* failure) {
     bool grey = count == 1 && (!_glmSkipBlanks(text) || *text->p == '#');
     if (result == GLM_NUMBER_OVERFLOW || (count != 3 && !grey)) {
         _glmSetFailure(failure, false,
-                       result == GLM_NUMBER_OVERFLOW
-                           ? "glmReadMTL() failed: %s:%" PRIu64 ": a colour number is out of range.\n"
-                           : "glmReadMTL() failed: %s:%" PRIu64 ": a colour needs 1 or 3 numbers.\n",
+                       result == GLM_NUMBER_OVERFLOW ? "glmReadMTL() failed: %s:%" PRIu64
+                                                       ": a colour number is out of range.\n"
+                                                     : "glmReadMTL() failed: %s:%" PRIu64
+                                                       ": a colour needs 1 or 3 numbers.\n",
                        text->path, text->line);
         return false;
     }
@@ -79,9 +80,10 @@ static bool readShininess(GlmText* text, float* shininess, GlmReadFailure* failu
     GlmNumberResult result = _glmReadFloat(text, &n);
     if (result != GLM_NUMBER_OK) {
         _glmSetFailure(failure, false,
-                       result == GLM_NUMBER_OVERFLOW
-                           ? "glmReadMTL() failed: %s:%" PRIu64 ": a number is out of range.\n"
-                           : "glmReadMTL() failed: %s:%" PRIu64 ": an N statement needs a number.\n",
+                       result == GLM_NUMBER_OVERFLOW ? "glmReadMTL() failed: %s:%" PRIu64
+                                                       ": a number is out of range.\n"
+                                                     : "glmReadMTL() failed: %s:%" PRIu64
+                                                       ": an N statement needs a number.\n",
                        text->path, text->line);
         return false;
     }
@@ -99,31 +101,34 @@ static bool fillMaterials(GlmModel* model, GlmText* text, GlmReadFailure* failur
         GlmMaterial* material = &model->materials[current];
         bool ok = true;
         switch (word[0]) {
-        case 'K':
-            if (word.size() > 1 && word[1] == 'a') ok = readColor(text, material->ambient, failure);
-            else if (word.size() > 1 && word[1] == 'd') ok = readColor(text, material->diffuse, failure);
-            else if (word.size() > 1 && word[1] == 's') ok = readColor(text, material->specular, failure);
-            if (ok) _glmSkipLine(text);
-            break;
-        case 'N':
-            ok = readShininess(text, &material->shininess, failure);
-            if (ok) _glmSkipLine(text);
-            break;
-        case 'n':
-            _glmRestOfLine(text, &rest);
-            if (current + 1 >= model->materialcount) {
-                _glmSetFailure(failure, false,
-                               "glmReadMTL() failed: %s: the file changed while it was read.\n",
-                               text->path);
-                return false;
-            }
-            ++current;
-            model->materials[current].name =
-                _glmStrdup(_glmNameOnLine(rest).c_str(), "glmReadMTL()");
-            break;
-        default:
-            _glmSkipLine(text);
-            break;
+            case 'K':
+                if (word.size() > 1 && word[1] == 'a')
+                    ok = readColor(text, material->ambient, failure);
+                else if (word.size() > 1 && word[1] == 'd')
+                    ok = readColor(text, material->diffuse, failure);
+                else if (word.size() > 1 && word[1] == 's')
+                    ok = readColor(text, material->specular, failure);
+                if (ok) _glmSkipLine(text);
+                break;
+            case 'N':
+                ok = readShininess(text, &material->shininess, failure);
+                if (ok) _glmSkipLine(text);
+                break;
+            case 'n':
+                _glmRestOfLine(text, &rest);
+                if (current + 1 >= model->materialcount) {
+                    _glmSetFailure(failure, false,
+                                   "glmReadMTL() failed: %s: the file changed while it was read.\n",
+                                   text->path);
+                    return false;
+                }
+                ++current;
+                model->materials[current].name =
+                    _glmStrdup(_glmNameOnLine(rest).c_str(), "glmReadMTL()");
+                break;
+            default:
+                _glmSkipLine(text);
+                break;
         }
         if (!ok) return false;
     }

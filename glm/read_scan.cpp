@@ -106,7 +106,9 @@ bool _glmCountPlainFace(const char* p, int* corners, const char** lineEnd) {
 
 #else
 
-bool _glmCountPlainFace(const char*, int*, const char**) { return false; }
+bool _glmCountPlainFace(const char*, int*, const char**) {
+    return false;
+}
 
 #endif
 

@@ -47,7 +47,8 @@ static bool mapFile(GlmText* text, size_t size) {
     text->mappedSize = reserved;
     text->fileSize = size;
     const void* lastFeed = memrchr(text->mapped, '\n', size);
-    text->mappedLines = lastFeed ? size_t(static_cast<const char*>(lastFeed) - text->mapped) + 1 : 0;
+    text->mappedLines =
+        lastFeed ? size_t(static_cast<const char*>(lastFeed) - text->mapped) + 1 : 0;
     return true;
 }
 
@@ -90,8 +91,7 @@ bool _glmTextOpen(GlmText* text, const char* path, GlmTextMode mode) {
     }
     text->file = file;
     bool mappable = mode == GLM_TEXT_MAPPED && S_ISREG(info.st_mode) && info.st_size > 0;
-    if (!mappable || !mapFile(text, size_t(info.st_size)))
-        text->capacity = 2 * kGlmTextBlock + 1;
+    if (!mappable || !mapFile(text, size_t(info.st_size))) text->capacity = 2 * kGlmTextBlock + 1;
     text->buffer =
         static_cast<char*>(_glmCalloc(text->capacity + kGlmTextSlack, 1, "glmReadOBJ()"));
     text->p = text->end = text->buffer;
@@ -188,23 +188,23 @@ bool _glmSkipSpaceAcrossLines(GlmText* text) {
             p = text->p;
         }
         switch (_glmByteClass(p)) {
-        case GLM_BYTE_BLANK:
-            ++p;
-            break;
-        case GLM_BYTE_FEED:
-            ++p;
-            ++text->line;
-            break;
-        case GLM_BYTE_BACKSLASH:
-            if (_glmIsContinuation(p)) {
-                p += p[1] == '\n' ? 2 : 3;
+            case GLM_BYTE_BLANK:
+                ++p;
+                break;
+            case GLM_BYTE_FEED:
+                ++p;
                 ++text->line;
                 break;
-            }
-            [[fallthrough]];
-        default:
-            text->p = p;
-            return true;
+            case GLM_BYTE_BACKSLASH:
+                if (_glmIsContinuation(p)) {
+                    p += p[1] == '\n' ? 2 : 3;
+                    ++text->line;
+                    break;
+                }
+                [[fallthrough]];
+            default:
+                text->p = p;
+                return true;
         }
     }
 }
@@ -289,8 +289,10 @@ static bool decimalIsLarge(const char* p, const char* last) {
     if (p < last && *p == '.') {
         for (++p; p < last && *p >= '0' && *p <= '9'; ++p) {
             if (significant) continue;
-            if (*p != '0') significant = true;
-            else --magnitude;
+            if (*p != '0')
+                significant = true;
+            else
+                --magnitude;
         }
     }
     if (p < last && (*p == 'e' || *p == 'E')) {
@@ -347,7 +349,6 @@ GlmNumberResult _glmParseFloat(const char* first, const char* last, float* value
     *next = result.ptr;
     return GLM_NUMBER_OK;
 }
-
 
 void _glmSetFailure(GlmReadFailure* failure, bool onStdout, const char* format, ...) {
     if (failure->failed) return;

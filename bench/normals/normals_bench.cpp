@@ -165,7 +165,8 @@ int main(int argc, char** argv) {
                 library.median <= 5 * plain.median ? "met" : "NOT MET");
     std::printf("normals: %u; same normals and numbering as the linked lists: %s\n",
                 model->normalcount, same ? "yes" : "NO");
-    std::printf("facet normals the same as one triangle at a time: %s\n", sameFacets ? "yes" : "NO");
+    std::printf("facet normals the same as one triangle at a time: %s\n",
+                sameFacets ? "yes" : "NO");
     freeHeightField(model);
     return same && sameFacets ? 0 : 1;
 }

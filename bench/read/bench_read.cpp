@@ -77,7 +77,8 @@ uint64_t countFeeds(const char* p, size_t n) {
     const __m128i feed = _mm_set1_epi8('\n');
     for (; i + 16 <= n; i += 16) {
         __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        count += uint64_t(__builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)))));
+        count +=
+            uint64_t(__builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)))));
     }
 #endif
     for (; i < n; ++i) count += p[i] == '\n';
@@ -168,9 +169,12 @@ int main(int argc, char** argv) {
     const char* only = nullptr;
     std::vector<const char*> files;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
-        else files.push_back(argv[i]);
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
+        else
+            files.push_back(argv[i]);
     }
     if (files.empty()) {
         std::fprintf(stderr, "usage: %s [--runs N | --only LOADER] FILE...\n", argv[0]);

@@ -76,8 +76,12 @@ void writeVertices(Output* out, int grid, bool all) {
     for (int j = 0; j < grid; ++j)
         for (int i = 0; i < grid; ++i) {
             float h = grid - 1;
-            float dx = (height(std::min(i + 1, grid - 1), j, grid) - height(std::max(i - 1, 0), j, grid)) * h;
-            float dy = (height(i, std::min(j + 1, grid - 1), grid) - height(i, std::max(j - 1, 0), grid)) * h;
+            float dx =
+                (height(std::min(i + 1, grid - 1), j, grid) - height(std::max(i - 1, 0), j, grid)) *
+                h;
+            float dy =
+                (height(i, std::min(j + 1, grid - 1), grid) - height(i, std::max(j - 1, 0), grid)) *
+                h;
             float length = std::sqrt(dx * dx + dy * dy + 1.0f);
             put(out, "vn");
             putFloat(out, -dx / length);
@@ -95,7 +99,8 @@ void writeFaces(Output* out, int grid, bool all, bool quads) {
             unsigned faces[2][4] = {{a, b, c, d}, {a, c, d, 0}};
             for (int f = 0; f < (quads ? 1 : 2); ++f) {
                 put(out, "f");
-                for (int k = 0; k < (quads ? 4 : 3); ++k) putCorner(out, faces[quads ? 0 : f][k], all);
+                for (int k = 0; k < (quads ? 4 : 3); ++k)
+                    putCorner(out, faces[quads ? 0 : f][k], all);
                 out->buffer += '\n';
             }
         }

@@ -43,8 +43,10 @@ std::string testName(const ::testing::TestParamInfo<std::string>& info) {
 
 void expectIndexWithin(uint32_t index, uint32_t count, const float* array, const char* kind,
                        uint32_t t) {
-    if (!array) EXPECT_EQ(index, 0u) << kind << " index without array, triangle " << t;
-    else EXPECT_LE(index, count) << kind << " index, triangle " << t;
+    if (!array)
+        EXPECT_EQ(index, 0u) << kind << " index without array, triangle " << t;
+    else
+        EXPECT_LE(index, count) << kind << " index, triangle " << t;
 }
 
 void expectSound(GlmModel* model) {
@@ -60,8 +62,10 @@ void expectSound(GlmModel* model) {
         const GlmTriangle& triangle = model->triangles[t];
         for (int k = 0; k < 3; ++k) {
             EXPECT_GE(triangle.vertexidx[k], 1u) << "triangle " << t;
-            expectIndexWithin(triangle.vertexidx[k], model->vertexcount, model->vertices, "vertex", t);
-            expectIndexWithin(triangle.normalidx[k], model->normalcount, model->normals, "normal", t);
+            expectIndexWithin(triangle.vertexidx[k], model->vertexcount, model->vertices, "vertex",
+                              t);
+            expectIndexWithin(triangle.normalidx[k], model->normalcount, model->normals, "normal",
+                              t);
             expectIndexWithin(triangle.texcoordidx[k], model->texcoordcount, model->texcoords,
                               "texcoord", t);
         }
@@ -71,8 +75,10 @@ void expectSound(GlmModel* model) {
     uint32_t groups = 0;
     for (GlmGroup* group = model->groups; group; group = group->next, ++groups) {
         ASSERT_NE(group->name, nullptr);
-        if (model->materials) EXPECT_LT(group->material, model->materialcount);
-        else EXPECT_EQ(group->material, 0u);
+        if (model->materials)
+            EXPECT_LT(group->material, model->materialcount);
+        else
+            EXPECT_EQ(group->material, 0u);
         for (uint32_t i = 0; i < group->trianglecount; ++i) {
             ASSERT_LT(group->triangles[i], model->trianglecount);
             ++listed[group->triangles[i]];

@@ -14,9 +14,10 @@ namespace {
 
 using Agreement = ReadFiles;
 
-const char* const kVertices = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nv 0 0 1\n"
-                              "vt 0 0\nvt 1 0\nvt 0 1\nvt 1 1\nvt 1 1\n"
-                              "vn 0 0 1\nvn 0 1 0\nvn 1 0 0\nvn 1 1 0\nvn 1 1 1\n";
+const char* const kVertices =
+    "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nv 0 0 1\n"
+    "vt 0 0\nvt 1 0\nvt 0 1\nvt 1 1\nvt 1 1\n"
+    "vn 0 0 1\nvn 0 1 0\nvn 1 0 0\nvn 1 1 0\nvn 1 1 1\n";
 
 struct CountCase {
     std::string faces;
@@ -27,7 +28,7 @@ TEST_F(Agreement, AlmostPlainFaceLinesGiveTheExactCorners) {
     const CountCase cases[] = {
         {"f 1/1/1 2/2/2 3/3/3 4/4/4\n", 2},
         {"f -1/-1/-1 -2/-2/-2 -3/-3/-3\n", 1},
-        {"f 1/1 2/2/2 3/3 4/4\n", 0},        // a corner with a slash more ends the face
+        {"f 1/1 2/2/2 3/3 4/4\n", 0},  // a corner with a slash more ends the face
         {"f 1/1/1 2/2 3/3/3 4/4/4/4 5/5/5\n", 2},
         {"f 1/2/3/4 5/5 1/1/1\n", 1},        // the first word is taken whole
         {"f 1/1/1/1 2/2/2/2 3/3/3/3\n", 0},  // but a later one only up to its third index
@@ -40,15 +41,16 @@ TEST_F(Agreement, AlmostPlainFaceLinesGiveTheExactCorners) {
         {"f 1 2 \\\n3 4\n", 2},
         {"f 1 2 3 # 4 5\n", 1},
         {"f 1 2 3 -\n", 1},
-        {"f 1 2 3 4-5\n", 3},                 // -5 is a corner of its own
+        {"f 1 2 3 4-5\n", 3},  // -5 is a corner of its own
         {"f 1 2 3 +4\n", 2},
         {"f 1/-1/1 2/-2/2 3/3/-3\n", 1},
         {"f\t1\t2\t3\r\n", 1},
         {"f 01 002 0003\n", 1},
         {"f 1 2 3 4\f5\n", 3},
         {"f 1/1/ 2/2/2 3/3/3\n", 0},
-        {"f 1/1 /2/2 3/3 4/4\n", 0},          // a slash cannot begin a corner
-        {"f 1/1/1 2 3/3 4/4/4\n", 2},         // corners that lack indices are corners          // v/t form, whose second corner ends the face
+        {"f 1/1 /2/2 3/3 4/4\n", 0},   // a slash cannot begin a corner
+        {"f 1/1/1 2 3/3 4/4/4\n", 2},  // corners that lack indices are corners          // v/t
+                                       // form, whose second corner ends the face
         {"f 1 2 3\nf 1 2\nf 3 4 5 1\n", 3},
     };
     for (const CountCase& c : cases) {
@@ -79,7 +81,8 @@ std::string randomFace(std::mt19937& random) {
         int here = chance(85) ? slashes : int(random() % 4);
         for (int f = 0; f <= here; ++f) {
             if (f > 0) face += chance(95) ? "/" : "//";
-            face += chance(85) ? fields[random() % 5] : fields[random() % (sizeof fields / sizeof *fields)];
+            face += chance(85) ? fields[random() % 5]
+                               : fields[random() % (sizeof fields / sizeof *fields)];
         }
     }
     return face + (chance(90) ? "\n" : " \r\n");
@@ -103,7 +106,8 @@ TEST_F(Agreement, RandomFaceLinesNeverMakeThePassesDisagree) {
             continue;
         }
         uint32_t listed = 0;
-        for (GlmGroup* group = model->groups; group; group = group->next) listed += group->trianglecount;
+        for (GlmGroup* group = model->groups; group; group = group->next)
+            listed += group->trianglecount;
         EXPECT_EQ(listed, model->trianglecount);
         for (uint32_t t = 0; t < model->trianglecount; ++t)
             for (int k = 0; k < 3; ++k) ASSERT_LE(model->triangles[t].vertexidx[k], 5u);

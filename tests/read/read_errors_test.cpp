@@ -13,10 +13,10 @@ namespace {
 
 struct FailureCase {
     const char* name;
-    std::string obj;  // written as m.obj; "" with `open` set reads `open` instead
-    std::string mtl;  // written as m.mtl when not empty
-    std::string out;  // expected standard output; "@" stands for the test directory
-    std::string err;  // expected standard error
+    std::string obj;             // written as m.obj; "" with `open` set reads `open` instead
+    std::string mtl;             // written as m.mtl when not empty
+    std::string out;             // expected standard output; "@" stands for the test directory
+    std::string err;             // expected standard error
     const char* open = nullptr;  // path to read instead of m.obj, relative to the directory
 };
 
@@ -32,9 +32,11 @@ const FailureCase kFailureCases[] = {
     {"IndexBeyondCount", kTriangle + "f 1 2 6\nv 1 1 1\nv 2 2 2\n", "", "",
      "glmReadOBJ() failed: @/m.obj:4: vertex index 6 names no element (the file has 5).\n"},
     {"NegativeBeforeFirst", kTriangle + "f -1 -2 -4\n", "", "",
-     "glmReadOBJ() failed: @/m.obj:4: vertex index -4 names no element (3 read before this face).\n"},
+     "glmReadOBJ() failed: @/m.obj:4: vertex index -4 names no element (3 read before this "
+     "face).\n"},
     {"TextureIndexWithoutTextures", kTriangle + "f 1/1 2/1 3/1\n", "", "",
-     "glmReadOBJ() failed: @/m.obj:4: texture coordinate index 1 names no element (the file has 0).\n"},
+     "glmReadOBJ() failed: @/m.obj:4: texture coordinate index 1 names no element (the file has "
+     "0).\n"},
     {"NormalIndexOnLaterLine", kTriangle + "vn 0 0 1\nf 1//1 2//1 \\\n 3//2\n", "", "",
      "glmReadOBJ() failed: @/m.obj:6: normal index 2 names no element (the file has 1).\n"},
     {"IndexOfThirtyDigits", kTriangle + "f 123456789012345678901234567890 2 3\n", "", "",
@@ -68,10 +70,12 @@ std::string expand(std::string text, const std::string& dir) {
     return text;
 }
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Failures : public ReadFiles, public ::testing::WithParamInterface<FailureCase> {
-protected:
+   protected:
     std::string prepare() {
         const FailureCase& c = GetParam();
         if (!c.obj.empty()) write("m.obj", c.obj);

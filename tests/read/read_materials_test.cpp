@@ -15,7 +15,9 @@ namespace {
 
 using Materials = ReadFiles;
 
-std::vector<float> rgba(const float (&color)[4]) { return {color[0], color[1], color[2], color[3]}; }
+std::vector<float> rgba(const float (&color)[4]) {
+    return {color[0], color[1], color[2], color[3]};
+}
 
 std::vector<std::string> materialNames(const GlmModel* model) {
     std::vector<std::string> names;
@@ -109,7 +111,8 @@ TEST_F(Materials, LibraryLineNamesItsSecondWordFromTheModelsDirectory) {
 TEST_F(Materials, SecondLibraryReplacesTheFirst) {
     write("one.mtl", "newmtl a\nnewmtl b\nnewmtl c\n");
     write("two.mtl", "newmtl z\n");
-    std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nmtllib one.mtl\nusemtl z\nf 1 2 3\nmtllib two.mtl\n";
+    std::string obj =
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\nmtllib one.mtl\nusemtl z\nf 1 2 3\nmtllib two.mtl\n";
     GlmModel* model = glmReadOBJ(write("m.obj", obj).c_str());
     EXPECT_STREQ(model->mtlfile, "two.mtl");
     EXPECT_THAT(materialNames(model), ElementsAre("default", "z"));
@@ -119,11 +122,12 @@ TEST_F(Materials, SecondLibraryReplacesTheFirst) {
 
 TEST_F(Materials, GroupsTakeTheMaterialAssignedLast) {
     write("m.mtl", "newmtl red\nnewmtl blue\nnewmtl my green\n");
-    std::string obj = "mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
-                      "g a\nusemtl red\nf 1 2 3\nusemtl blue\nf 1 2 3\n"
-                      "g b\nf 1 2 3\n"           // b gets the current material, blue
-                      "g c\nusemtl my green\r\n"  // names on a line: the second word
-                      "g a\nf 1 2 3\n";          // a again: green now
+    std::string obj =
+        "mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+        "g a\nusemtl red\nf 1 2 3\nusemtl blue\nf 1 2 3\n"
+        "g b\nf 1 2 3\n"            // b gets the current material, blue
+        "g c\nusemtl my green\r\n"  // names on a line: the second word
+        "g a\nf 1 2 3\n";           // a again: green now
     ::testing::internal::CaptureStdout();
     GlmModel* model = glmReadOBJ(write("m.obj", obj).c_str());
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");

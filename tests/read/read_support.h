@@ -19,7 +19,7 @@
 
 // A fresh directory per test; files written into it by name.
 class ReadFiles : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         char pattern[] = "/tmp/varnel-read-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -49,7 +49,8 @@ TEST_F(ReadOBJ, CoordinatesAreStoredFromIndexOneWithElementZeroClear) {
     std::vector<float> vertices(model->vertices, model->vertices + 12);
     EXPECT_THAT(vertices, ElementsAre(0, 0, 0, 1, 2, 3, -4.5f, 50, 6, 7, 8, 9));
     ASSERT_EQ(model->normalcount, 1u);
-    EXPECT_THAT(std::vector<float>(model->normals, model->normals + 6), ElementsAre(0, 0, 0, 0, 0, 1));
+    EXPECT_THAT(std::vector<float>(model->normals, model->normals + 6),
+                ElementsAre(0, 0, 0, 0, 0, 1));
     ASSERT_EQ(model->texcoordcount, 1u);
     EXPECT_THAT(std::vector<float>(model->texcoords, model->texcoords + 4),
                 ElementsAre(0, 0, 0.25f, 0.75f));
@@ -64,14 +65,29 @@ struct NumberCase {
 
 TEST_F(ReadOBJ, NumbersAreReadAsScanfReadsThem) {
     const NumberCase cases[] = {
-        {"1.5", 1.5f},       {"+2", 2.0f},        {"-0.125", -0.125f}, {"1e3", 1000.0f},
-        {"2.5E-1", 0.25f},   {".5", 0.5f},        {"3.", 3.0f},        {"0x1p3", 8.0f},
-        {"-0X.8p1", -1.0f},  {"1e-50", 0.0f},     {"inf", INFINITY},   {"-Infinity", -INFINITY},
-        {"nan", NAN},        {"NaN(1)", NAN},     {"\n\n 7", 7.0f},    {"\v\f8", 8.0f},
-        {"\\\n9", 9.0f},     {"0x", 0.0f},        {"12abc", 12.0f},
+        {"1.5", 1.5f},
+        {"+2", 2.0f},
+        {"-0.125", -0.125f},
+        {"1e3", 1000.0f},
+        {"2.5E-1", 0.25f},
+        {".5", 0.5f},
+        {"3.", 3.0f},
+        {"0x1p3", 8.0f},
+        {"-0X.8p1", -1.0f},
+        {"1e-50", 0.0f},
+        {"inf", INFINITY},
+        {"-Infinity", -INFINITY},
+        {"nan", NAN},
+        {"NaN(1)", NAN},
+        {"\n\n 7", 7.0f},
+        {"\v\f8", 8.0f},
+        {"\\\n9", 9.0f},
+        {"0x", 0.0f},
+        {"12abc", 12.0f},
         // Just above the midpoint between two floats: through double it would land on the
         // midpoint itself and round to the even one below.
-        {"4.809604883193970", 4.809605121612549f}, {"5.380042314529419", 5.380042552947998f},
+        {"4.809604883193970", 4.809605121612549f},
+        {"5.380042314529419", 5.380042552947998f},
     };
     for (const NumberCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
@@ -79,8 +95,10 @@ TEST_F(ReadOBJ, NumbersAreReadAsScanfReadsThem) {
         GlmModel* model = glmReadOBJ(path.c_str());
         ASSERT_EQ(model->vertexcount, 1u);
         float z = model->vertices[5];
-        if (std::isnan(c.expected)) EXPECT_TRUE(std::isnan(z));
-        else EXPECT_EQ(z, c.expected);
+        if (std::isnan(c.expected))
+            EXPECT_TRUE(std::isnan(z));
+        else
+            EXPECT_EQ(z, c.expected);
         glmFreeModel(model);
     }
 }
@@ -100,18 +118,28 @@ const char* const kTenVertices =
     "vn 0 0 1\nvn 0 1 0\nvn 1 0 0\nvn 0 0 -1\nvn 0 -1 0\n";
 
 const FaceCase kFaceCases[] = {
-    {"QuadInVertexForm", "f 1 2 3 4\n", {{1, 2, 3}, {1, 3, 4}}, {{0, 0, 0}, {0, 0, 0}},
+    {"QuadInVertexForm",
+     "f 1 2 3 4\n",
+     {{1, 2, 3}, {1, 3, 4}},
+     {{0, 0, 0}, {0, 0, 0}},
      {{0, 0, 0}, {0, 0, 0}}},
-    {"PentagonInAllForm", "f 1/1/1 2/2/2 3/3/3 4/4/4 5/5/5\n",
+    {"PentagonInAllForm",
+     "f 1/1/1 2/2/2 3/3/3 4/4/4 5/5/5\n",
      {{1, 2, 3}, {1, 3, 4}, {1, 4, 5}},
      {{1, 2, 3}, {1, 3, 4}, {1, 4, 5}},
      {{1, 2, 3}, {1, 3, 4}, {1, 4, 5}}},
     {"VertexTextureForm", "f 1/5 2/4 3/3\n", {{1, 2, 3}}, {{5, 4, 3}}, {{0, 0, 0}}},
-    {"VertexNormalForm", "f 4//1 5//2 6//3 7//4\n", {{4, 5, 6}, {4, 6, 7}}, {{0, 0, 0}, {0, 0, 0}},
+    {"VertexNormalForm",
+     "f 4//1 5//2 6//3 7//4\n",
+     {{4, 5, 6}, {4, 6, 7}},
+     {{0, 0, 0}, {0, 0, 0}},
      {{1, 2, 3}, {1, 3, 4}}},
     {"NegativeIndicesCountBack", "f -3 -2 -1\n", {{8, 9, 10}}, {{0, 0, 0}}, {{0, 0, 0}}},
     {"NegativeAllForm", "f -1/-1/-1 -2/-2/-2 -3/-3/-3\n", {{10, 9, 8}}, {{5, 4, 3}}, {{5, 4, 3}}},
-    {"ContinuedLine", "f 1 2 \\\n 3 \\\r\n 4\n", {{1, 2, 3}, {1, 3, 4}}, {{0, 0, 0}, {0, 0, 0}},
+    {"ContinuedLine",
+     "f 1 2 \\\n 3 \\\r\n 4\n",
+     {{1, 2, 3}, {1, 3, 4}},
+     {{0, 0, 0}, {0, 0, 0}},
      {{0, 0, 0}, {0, 0, 0}}},
     // Corners are numbers read across line ends, so a line of bare numbers continues a face.
     {"CornersAcrossLineEnds", "f 1 2\n3\n", {{1, 2, 3}}, {{0, 0, 0}}, {{0, 0, 0}}},
@@ -119,7 +147,9 @@ const FaceCase kFaceCases[] = {
     {"TabsAndCarriageReturns", "f\t1\t2\t3\r\n", {{1, 2, 3}}, {{0, 0, 0}}, {{0, 0, 0}}},
 };
 
-void PrintTo(const FaceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FaceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Faces : public ReadFiles, public ::testing::WithParamInterface<FaceCase> {};
 
@@ -174,23 +204,26 @@ TEST_F(ReadOBJ, ShortFacesWarnAndGiveNoTriangle) {
     ::testing::internal::CaptureStdout();
     GlmModel* model = glmReadOBJ(path.c_str());
     std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "glmReadOBJ() warning: " + path + ":4: a face with 2 corners gives no triangle.\n" +
-                       "glmReadOBJ() warning: " + path + ":5: a face with 0 corners gives no triangle.\n" +
-                       "glmReadOBJ() warning: " + path + ":6: a face with 1 corner gives no triangle.\n");
+    EXPECT_EQ(
+        out, "glmReadOBJ() warning: " + path + ":4: a face with 2 corners gives no triangle.\n" +
+                 "glmReadOBJ() warning: " + path +
+                 ":5: a face with 0 corners gives no triangle.\n" +
+                 "glmReadOBJ() warning: " + path + ":6: a face with 1 corner gives no triangle.\n");
     ASSERT_EQ(model->trianglecount, 1u);
     EXPECT_THAT(corners(model->triangles[0].vertexidx), ElementsAre(1, 2, 3));
     glmFreeModel(model);
 }
 
 TEST_F(ReadOBJ, CornerLackingAnIndexGetsZeroWithWarning) {
-    std::string path = write("lack.obj", std::string(kTenVertices) + "f 1/1 2/2 3 4/4\nf 1//1 2//2 3\n");
+    std::string path =
+        write("lack.obj", std::string(kTenVertices) + "f 1/1 2/2 3 4/4\nf 1//1 2//2 3\n");
     ::testing::internal::CaptureStdout();
     GlmModel* model = glmReadOBJ(path.c_str());
     std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "glmReadOBJ() warning: " + path +
                        ":21: a face corner lacks its texture coordinate index; using 0.\n"
-                       "glmReadOBJ() warning: " + path +
-                       ":22: a face corner lacks its normal index; using 0.\n");
+                       "glmReadOBJ() warning: " +
+                       path + ":22: a face corner lacks its normal index; using 0.\n");
     ASSERT_EQ(model->trianglecount, 3u);
     EXPECT_THAT(corners(model->triangles[0].texcoordidx), ElementsAre(1, 2, 0));
     EXPECT_THAT(corners(model->triangles[1].texcoordidx), ElementsAre(1, 0, 4));
@@ -209,8 +242,9 @@ TEST_F(ReadOBJ, GroupsCollectTheirTrianglesInFileOrder) {
     GlmModel* model = glmReadOBJ(path.c_str());
     EXPECT_EQ(model->groupcount, 3u);
     EXPECT_THAT(groupNames(model), ElementsAre(" b", " a", "default"));
-    EXPECT_THAT(std::vector<uint32_t>(findGroup(model, " a")->triangles,
-                                      findGroup(model, " a")->triangles + findGroup(model, " a")->trianglecount),
+    EXPECT_THAT(std::vector<uint32_t>(
+                    findGroup(model, " a")->triangles,
+                    findGroup(model, " a")->triangles + findGroup(model, " a")->trianglecount),
                 ElementsAre(1, 2, 4, 5));
     EXPECT_EQ(findGroup(model, " b")->trianglecount, 1u);
     EXPECT_EQ(findGroup(model, " b")->triangles[0], 3u);
@@ -238,7 +272,9 @@ const GroupNameCase kGroupNameCases[] = {
     {"KeywordIsAnyGWord", "group x\n", " x"},
 };
 
-void PrintTo(const GroupNameCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const GroupNameCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GroupNames : public ReadFiles, public ::testing::WithParamInterface<GroupNameCase> {};
 
@@ -255,12 +291,21 @@ INSTANTIATE_TEST_SUITE_P(Read, GroupNames, ::testing::ValuesIn(kGroupNameCases),
 // Text that the original fixed 128-byte buffer read as statements stays in its line.
 TEST_F(ReadOBJ, LongLinesAreSkippedWhole) {
     std::string filler(200, 'x');
-    std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\n"
-                      "# " + filler + " f 1 2 3 g bad\n"
-                      "o " + filler + " v 9 9 9\n"
-                      "v 1 1 1 " + filler + " f 1 2 3\n"
-                      "s " + std::string(3 << 20, 'y') + "\n"  // longer than a block
-                      "f 1 2 3\n";
+    std::string obj =
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\n"
+        "# " +
+        filler +
+        " f 1 2 3 g bad\n"
+        "o " +
+        filler +
+        " v 9 9 9\n"
+        "v 1 1 1 " +
+        filler +
+        " f 1 2 3\n"
+        "s " +
+        std::string(3 << 20, 'y') +
+        "\n"  // longer than a block
+        "f 1 2 3\n";
     GlmModel* model = glmReadOBJ(write("long.obj", obj).c_str());
     EXPECT_EQ(model->vertexcount, 4u);
     EXPECT_EQ(model->trianglecount, 1u);

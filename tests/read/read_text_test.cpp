@@ -19,7 +19,7 @@ using Text = ReadFiles;
 
 // Every word with its line, then the names of the g lines, as both passes see them.
 std::vector<std::pair<std::string, uint64_t>> wordsOf(const std::string& path,
-                                                       glm_detail::GlmTextMode mode) {
+                                                      glm_detail::GlmTextMode mode) {
     glm_detail::GlmText text;
     std::vector<std::pair<std::string, uint64_t>> words;
     if (!glm_detail::_glmTextOpen(&text, path.c_str(), mode)) return words;
@@ -111,7 +111,8 @@ TEST(Numbers, FloatsConvertExactlyAsStrtofDoes) {
         std::vector<char> block = asBlock(text);
         float value = -1.0f;
         const char* next = block.data();
-        auto result = glm_detail::_glmParseFloat(block.data(), block.data() + block.size(), &value, &next);
+        auto result =
+            glm_detail::_glmParseFloat(block.data(), block.data() + block.size(), &value, &next);
         SCOPED_TRACE(text);
         if (end == text.c_str()) {
             ASSERT_EQ(result, glm_detail::GLM_NUMBER_NONE);

@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: no such window\n", argv[0]);
         return 1;
     }
-    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height,
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     if (!image) {
         std::fprintf(stderr, "%s: cannot read the window's image\n", argv[0]);
         return 1;
