@@ -21,7 +21,7 @@ install_missing() {
 
 # What building the library, the sliders and the demo needs.
 BUILD_PACKAGES=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri)
-# What the tests and benchmarks add: GoogleTest, a virtual X server and X input, and the
-# peer libraries the benchmarks compare against.
+# What the tests and benchmarks add: GoogleTest, a virtual X server and X input, the
+# peer libraries the benchmarks compare against, and pkg-config for the install test.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
-               libtinyobjloader-dev libassimp-dev libmeshoptimizer-dev python3)
+               libtinyobjloader-dev libassimp-dev libmeshoptimizer-dev python3 pkg-config)
