@@ -3,6 +3,16 @@
 # glm/ and glui/.
 include(CMakePackageConfigHelpers)
 
+# Threads::Threads is found again (and -pthread named) only when a library links it.
+set(VARNEL_FIND_THREADS "")
+foreach(target glm glui)
+  get_target_property(links ${target} LINK_LIBRARIES)
+  if("Threads::Threads" IN_LIST links)
+    set(VARNEL_FIND_THREADS "find_dependency(Threads)")
+    set(VARNEL_PC_THREADS_${target} ON)
+  endif()
+endforeach()
+
 set(VARNEL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Varnel)
 install(EXPORT VarnelTargets NAMESPACE Varnel:: DESTINATION ${VARNEL_CMAKE_DIR})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/VarnelConfig.cmake.in
@@ -36,9 +46,9 @@ varnel_pc_dir(VARNEL_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
 # A shared library records its own dependencies; a static one leaves them to the program
 # that links it, so plain `pkg-config --libs` must name them.
 if(BUILD_SHARED_LIBS)
-  set(VARNEL_PC_REQUIRES_FIELD "Requires.private")
+  set(VARNEL_PC_PRIVATE ".private")
 else()
-  set(VARNEL_PC_REQUIRES_FIELD "Requires")
+  set(VARNEL_PC_PRIVATE "")
 endif()
 
 # Writes and installs NAME.pc for the library target TARGET, which needs the pkg-config
@@ -46,7 +56,12 @@ endif()
 function(varnel_pkg_config name target description requires)
   set(VARNEL_PC_NAME ${name})
   set(VARNEL_PC_DESCRIPTION "${description}")
-  set(VARNEL_PC_LIBRARY $<TARGET_FILE_BASE_NAME:${target}>)
+  set(VARNEL_PC_LIBS "Libs: -L\${libdir} -l$<TARGET_FILE_BASE_NAME:${target}>")
+  if(VARNEL_PC_THREADS_${target} AND BUILD_SHARED_LIBS)
+    string(APPEND VARNEL_PC_LIBS "\nLibs.private: -pthread")
+  elseif(VARNEL_PC_THREADS_${target})
+    string(APPEND VARNEL_PC_LIBS " -pthread")
+  endif()
   set(VARNEL_PC_REQUIRES "${requires}")
   configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/varnel.pc.in
                  ${PROJECT_BINARY_DIR}/pkgconfig/${name}.pc.in @ONLY)
