@@ -1,0 +1,49 @@
+// state.cpp: the viewer's one state record, its camera reset and the model's preparation.
+#include "view/state.h"
+
+#include "common/load.h"
+#include "common/progress.h"
+
+ViewState view;
+
+namespace {
+
+const char kProgram[] = "varnel-view";
+
+std::string lastComponent(const char* path) {
+    std::string text = path;
+    size_t slash = text.rfind('/');
+    return slash == std::string::npos ? text : text.substr(slash + 1);
+}
+
+}  // namespace
+
+void viewResetCamera() {
+    for (int i = 0; i < 16; ++i) view.rotation[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    view.distance = 5.0f;  // the fitted model (within a cube of side 2) fills most of 30 degrees
+    view.pan[0] = view.pan[1] = 0;
+}
+
+bool viewLoadModel(const char* path, std::string* error) {
+    std::vector<std::string> warnings;
+    progressBegin(kProgram, std::string("reading ") + path);
+    view.model = toolLoadModel(path, false, &warnings, error);
+    progressEnd();
+    printWarnings(kProgram, warnings);
+    if (!view.model) return false;
+    view.name = lastComponent(path);
+    progressBegin(kProgram, "preparing normals");
+    glmFitToUnitCube(view.model);
+    glmComputeFacetNormals(view.model);
+    if (!view.model->normals) glmVertexNormals(view.model, view.creaseAngle);
+    progressEnd();
+    viewResetCamera();
+    return true;
+}
+
+void viewRecomputeNormals() {
+    progressBegin(kProgram, "computing normals");
+    glmVertexNormals(view.model, view.creaseAngle);
+    progressEnd();
+    view.listsStale = true;
+}
