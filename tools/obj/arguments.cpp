@@ -30,7 +30,7 @@ const char kConvertUsage[] =
     "  --fit              centre on the origin, largest extent 2\n"
     "  --scale S          multiply every position by S\n"
     "  --flip             reverse the winding of every triangle\n"
-    "  --weld EPSILON     merge vertices within EPSILON on every axis\n"
+    "  --weld EPSILON     merge vertices closer than EPSILON on every axis\n"
     "  --facet-normals    compute one normal per triangle\n"
     "  --normals ANGLE    smooth normals with crease ANGLE in degrees (0 to 180)\n"
     "  --planar           texture coordinates projected on the x-z plane\n"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fit.h"
 #include "common/load.h"
 #include "common/progress.h"
 #include "obj/safe_write.h"
@@ -22,7 +23,7 @@ void smoothNormals(GlmModel* model, float angle) {
 void apply(GlmModel* model, const ObjOperation& operation) {
     switch (operation.kind) {
         case ObjOperationKind::Fit:
-            glmFitToUnitCube(model);
+            toolFitModel(model);
             break;
         case ObjOperationKind::Scale:
             glmScaleModel(model, operation.value);

@@ -80,10 +80,11 @@ void printJson(const ModelSummary& summary) {
         const GlmMaterial& m = model->materials[i];
         std::printf(
             "%s\n    {\"name\": %s, \"diffuse\": %s, \"ambient\": %s, \"specular\": %s, "
-            "\"shininess\": %s, \"diffusemap\": %s}",
+            "\"emissive\": %s, \"shininess\": %s, \"diffusemap\": %s}",
             i ? "," : "", jsonStringOrNull(m.name).c_str(), jsonTriple(m.diffuse, 4).c_str(),
             jsonTriple(m.ambient, 4).c_str(), jsonTriple(m.specular, 4).c_str(),
-            jsonNumber(m.shininess).c_str(), jsonStringOrNull(m.diffusemap).c_str());
+            jsonTriple(m.emissive, 4).c_str(), jsonNumber(m.shininess).c_str(),
+            jsonStringOrNull(m.diffusemap).c_str());
     }
     std::printf("%s],\n", model->materialcount && model->materials ? "\n  " : "");
     if (summary.hasBounds) {
@@ -123,6 +124,7 @@ void printText(const ModelSummary& summary) {
         printColour("diffuse", m.diffuse);
         printColour("ambient", m.ambient);
         printColour("specular", m.specular);
+        printColour("emissive", m.emissive);
         std::printf(" shininess %g", m.shininess);
         if (m.diffusemap) std::printf(" map_Kd %s", jsonString(m.diffusemap).c_str());
         std::printf("\n");

@@ -1,6 +1,7 @@
 // state.cpp: the viewer's one state record, its camera reset and the model's preparation.
 #include "view/state.h"
 
+#include "common/fit.h"
 #include "common/load.h"
 #include "common/progress.h"
 
@@ -33,7 +34,7 @@ bool viewLoadModel(const char* path, std::string* error) {
     if (!view.model) return false;
     view.name = lastComponent(path);
     progressBegin(kProgram, "preparing normals");
-    glmFitToUnitCube(view.model);
+    toolFitModel(view.model);
     glmComputeFacetNormals(view.model);
     if (!view.model->normals) glmVertexNormals(view.model, view.creaseAngle);
     progressEnd();
