@@ -21,7 +21,9 @@ std::string lastComponent(const char* path) {
 
 void viewResetCamera() {
     for (int i = 0; i < 16; ++i) view.rotation[i] = (i % 5 == 0) ? 1.0f : 0.0f;
-    view.distance = 5.0f;  // the fitted model (within a cube of side 2) fills most of 30 degrees
+    // The fitted model lies within a sphere of radius sqrt(3), which 30 degrees of view
+    // take in from 6.7; a little closer fills the window better and clips only corners.
+    view.distance = 6.5f;
     view.pan[0] = view.pan[1] = 0;
 }
 
