@@ -6,10 +6,13 @@ import glob
 import json
 import math
 import os
+import pty
 import resource
+import select
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -359,6 +362,58 @@ class UnwritableOutputTest(Fixture):
         for name, text in old.items():
             with open(os.path.join(out_dir, name)) as handle:
                 self.assertEqual(handle.read(), text)
+
+
+class ProgressTest(Fixture):
+    """A reading that waits on a named pipe takes as long as the test wants, with no
+    guess at how fast the machine is. The reader needs a second pass over a file, which
+    a pipe cannot give, so the run ends in a read failure once the pipe closes."""
+
+    def start_reading(self, stderr):
+        fifo = os.path.join(self.dir, "slow.obj")
+        os.mkfifo(fifo)
+        process = subprocess.Popen([OBJ, "info", fifo], stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=stderr)
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        writer = open(fifo, "w")  # waits for the reader to open its end
+        writer.write("v 0 0 0\nv 1 0 0\n")
+        writer.flush()
+        return process, writer
+
+    def test_a_terminal_shows_the_reading_after_a_second(self):
+        master, slave = pty.openpty()
+        process, writer = self.start_reading(slave)
+        os.close(slave)
+        shown = b""
+        deadline = time.monotonic() + 60
+        while b"reading" not in shown and time.monotonic() < deadline:
+            ready, _, _ = select.select([master], [], [], 0.5)
+            if ready:
+                shown += os.read(master, 4096)
+        self.assertIn(b"\rvarnel-obj: reading %s/slow.obj ... " % self.dir.encode(), shown)
+        writer.close()
+        process.wait(timeout=60)
+        while True:  # the rest of what the terminal got, up to the end of the run
+            ready, _, _ = select.select([master], [], [], 0.5)
+            try:
+                chunk = os.read(master, 4096) if ready else b""
+            except OSError:
+                chunk = b""
+            if not chunk:
+                break
+            shown += chunk
+        os.close(master)
+        self.assertRegex(shown, rb"reading [^\r]* done in \d+\.\d s\x1b\[K\r?\n")
+        self.assertEqual(process.returncode, 1)
+
+    def test_a_pipe_gets_no_progress(self):
+        process, writer = self.start_reading(subprocess.PIPE)
+        time.sleep(1.5)  # longer than the quiet time; the output is checked, not the time
+        writer.close()
+        _, stderr = process.communicate(timeout=60)
+        self.assertEqual(process.returncode, 1)
+        self.assertEqual(len(stderr.splitlines()), 1, stderr)
+        self.assertNotIn(b"reading", stderr)
 
 
 def main():
