@@ -260,7 +260,14 @@ class ViewTest(unittest.TestCase):
             red = sum(1 for r, g, b in colours if r > 150 and g < 60 and b < 60)
             blue = sum(1 for r, g, b in colours if b > 150 and r < 60 and g < 60)
             return red > 5000 and blue > 5000
-        viewer.wait_for_picture(checker, "the red and blue checker")
+        picture = viewer.wait_for_picture(checker, "the red and blue checker")
+        # The image's first row (red, blue) is the top of the square, where v is 1.
+        x0, y0, x1, y1 = bounding_box(picture.model_mask())
+        quarter = ((x1 - x0) // 4, (y1 - y0) // 4)
+        top_left = picture.pixel(x0 + quarter[0], y0 + quarter[1])
+        top_right = picture.pixel(x1 - quarter[0], y0 + quarter[1])
+        self.assertTrue(top_left[0] > 150 > top_left[2], top_left)
+        self.assertTrue(top_right[2] > 150 > top_right[0], top_right)
 
 
 def main():
