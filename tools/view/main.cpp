@@ -58,10 +58,11 @@ int main(int argc, char** argv) {
     }
     viewReadTextures();
 
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH);
+    // Size and place first, so that GLUT's -geometry, read by glutInit, wins.
     glutInitWindowSize(view.width, view.height);
     glutInitWindowPosition(64, 64);  // on the screen even where no window manager places it
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH);
     glutCreateWindow(("varnel-view: " + view.name).c_str());
     viewInitGL();
     viewUploadTextures();

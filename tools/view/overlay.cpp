@@ -38,7 +38,8 @@ std::string statusLine() {
     std::snprintf(line, sizeof line, "%s   %u triangles   %.1f ms   %s, crease %.0f, %s%s",
                   view.name.c_str(), view.model->trianglecount, view.frameMilliseconds,
                   view.smooth ? "smooth" : "flat", view.creaseAngle,
-                  view.materials ? "materials" : "one colour", view.wireframe ? ", wireframe" : "");
+                  view.materials && view.model->materials ? "materials" : "one colour",
+                  view.wireframe ? ", wireframe" : "");
     return line;
 }
 
