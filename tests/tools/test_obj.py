@@ -141,6 +141,25 @@ class InfoTest(Fixture):
             with self.subTest(file=name):
                 self.check_against_file(os.path.join(CORPUS, name))
 
+    def test_every_corpus_file_gives_json_or_one_message(self):
+        if not os.path.isdir(CORPUS):
+            self.skipTest("corpus not found at %s" % CORPUS)
+        files = [p for p in glob.glob(os.path.join(CORPUS, "**", "*"), recursive=True)
+                 if os.path.isfile(p) and not p.endswith((".mtl", ".md", ".txt", ".ppm"))]
+        self.assertGreater(len(files), 100)
+        for path in sorted(files):
+            with self.subTest(file=os.path.relpath(path, CORPUS)):
+                result = subprocess.run([OBJ, "info", path, "--json"], capture_output=True,
+                                        timeout=120)
+                self.assertIn(result.returncode, (0, 1), result.stderr)
+                if result.returncode == 0:
+                    report = json.loads(result.stdout.decode("utf-8"))
+                    self.assertEqual(sum(g["triangles"] for g in report["groups"]),
+                                     report["triangles"])
+                else:
+                    self.assertEqual(result.stdout, b"")
+                    self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+
     def test_groups_materials_and_colours(self):
         report = info_json(self, self.cube)
         groups = {g["name"].strip(): g for g in report["groups"] if g["triangles"]}
