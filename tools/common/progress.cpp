@@ -2,7 +2,10 @@
 // outlives the work it reports on (the viewer leaves through exit from a callback).
 #include "common/progress.h"
 
+#include <pthread.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <condition_variable>
@@ -36,6 +39,10 @@ double secondsSince(Clock::time_point start) {
 }
 
 void runTimer() {
+    // Signals go to the working thread, which may hold them back while it writes.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
     std::unique_lock<std::mutex> hold(phase.lock);
     if (phase.ended.wait_for(hold, kQuietTime, [] { return !phase.running; })) return;
     do {

@@ -4,6 +4,7 @@
 #include "obj/safe_write.h"
 
 #include <dirent.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,16 +60,19 @@ void removeScratch(const std::string& scratch) {
 }
 
 // Runs the writer in a child whose standard output and error go to the two files.
-// Returns true when it ended with status 0.
+// Returns true when it ended with status 0. While it runs, the signals that end a
+// program from the terminal are held back from this process: an interrupt ends the
+// child at once, and this process only after it has removed what the child left.
 bool writeInChild(GlmModel* model, const std::string& target, uint32_t mode, FILE* out, FILE* err) {
     std::fflush(stdout);
     std::fflush(stderr);
+    sigset_t stopping, before;
+    sigemptyset(&stopping);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stopping, signal);
+    pthread_sigmask(SIG_BLOCK, &stopping, &before);
     pid_t child = fork();
-    if (child < 0) {
-        std::fprintf(err, "cannot start the writer: %s\n", std::strerror(errno));
-        return false;
-    }
     if (child == 0) {
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
         // A file size limit then fails the write, which the writer reports, instead of
         // killing the child without a word.
         std::signal(SIGXFSZ, SIG_IGN);
@@ -79,12 +83,26 @@ bool writeInChild(GlmModel* model, const std::string& target, uint32_t mode, FIL
         _exit(0);
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    if (child < 0) {
+        std::fprintf(err, "%s: cannot start the writer: %s\n", target.c_str(),
+                     std::strerror(errno));
+        status = -1;
+    } else {
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (WIFSIGNALED(status))
+            std::fprintf(err, "%s: the writer ended by signal %d (%s)\n", target.c_str(),
+                         WTERMSIG(status), strsignal(WTERMSIG(status)));
     }
-    if (WIFSIGNALED(status))
-        std::fprintf(err, "%s: the writer ended by signal %d (%s)\n", target.c_str(),
-                     WTERMSIG(status), strsignal(WTERMSIG(status)));
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Lets the signals held back during the write through, once nothing is left behind.
+void releaseSignals() {
+    sigset_t stopping;
+    sigemptyset(&stopping);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stopping, signal);
+    pthread_sigmask(SIG_UNBLOCK, &stopping, nullptr);
 }
 
 // Moves every file of the scratch directory into `directory`, the OBJ file last so that
@@ -141,5 +159,6 @@ bool safeWriteOBJ(GlmModel* model, const std::string& path, uint32_t mode, std::
     std::fclose(out);
     std::fclose(err);
     removeScratch(scratch);
+    releaseSignals();
     return written;
 }
