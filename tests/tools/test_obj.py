@@ -346,6 +346,23 @@ class ConvertTest(Fixture):
         self.assertTrue(some.usemtl)
 
 
+    def test_normals_and_texcoords_that_miss_corners_are_left_out(self):
+        # Written as they are, the corners without one would carry index 0, which no
+        # reader accepts: the default output must read back.
+        partial = self.write("partial.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvn 0 0 1\n"
+                             "vt 0 0\nf 1/1/1 2/1/1 3/1/1\nf 2 4 3\n")
+        out = self.convert(source=partial, stderr=(
+            "varnel-obj: not every corner has a normal; normals are not written "
+            "(--normals ANGLE computes them for all)\n"
+            "varnel-obj: not every corner has a texture coordinate; texture coordinates are "
+            "not written (--planar or --sphere make them for all)\n"))
+        self.assertEqual((out.normals, out.texcoords, out.triangles), ([], [], 2))
+        self.assertEqual(info_json(self, os.path.join(self.dir, "out.obj"))["triangles"], 2)
+        full = self.convert("--normals", "90", "--planar", source=partial, name="full.obj")
+        self.assertEqual((len(full.normals) > 0, len(full.texcoords)), (True, 4))
+        self.assertTrue(all(n and t for face in full.faces for _, t, n in face))
+
+
 class UnwritableOutputTest(Fixture):
     def leftovers(self, directory):
         return [n for n in os.listdir(directory) if n.startswith(".varnel-obj")]

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/corners.h"
 #include "common/fit.h"
 #include "common/load.h"
 #include "common/progress.h"
@@ -71,6 +72,27 @@ uint32_t fullMode(const GlmModel* model) {
     return mode;
 }
 
+uint32_t writableMode(const GlmModel* model) {
+    uint32_t mode = fullMode(model);
+    // A corner without its index would be written as index 0, which no reader takes.
+    if ((mode & GLM_MODE_SMOOTH) && !toolEveryCornerHasNormal(model)) {
+        std::fprintf(stderr,
+                     "%s: not every corner has a normal; normals are not written "
+                     "(--normals ANGLE computes them for all)\n",
+                     kProgram);
+        mode &= ~uint32_t{GLM_MODE_SMOOTH};
+        if (model->facetnorms) mode |= GLM_MODE_FLAT;
+    }
+    if ((mode & GLM_MODE_TEXTURE) && !toolEveryCornerHasTexcoord(model)) {
+        std::fprintf(stderr,
+                     "%s: not every corner has a texture coordinate; texture "
+                     "coordinates are not written (--planar or --sphere make them for all)\n",
+                     kProgram);
+        mode &= ~uint32_t{GLM_MODE_TEXTURE};
+    }
+    return mode;
+}
+
 int runConvert(const ObjArguments& arguments) {
     std::vector<std::string> warnings;
     std::string error;
@@ -87,7 +109,7 @@ int runConvert(const ObjArguments& arguments) {
         apply(model, operation);
         progressEnd();
     }
-    const uint32_t mode = arguments.modeGiven ? arguments.mode : fullMode(model);
+    const uint32_t mode = arguments.modeGiven ? arguments.mode : writableMode(model);
     progressBegin(kProgram, "writing " + arguments.output);
     const bool written = safeWriteOBJ(model, arguments.output, mode, &error);
     progressEnd();

@@ -15,4 +15,8 @@ int runConvert(const ObjArguments& arguments);
 // normals), texture coordinates and materials.
 uint32_t fullMode(const GlmModel* model);
 
+// fullMode without the normals or texture coordinates that some corners lack (said on
+// standard error), so that the file written can be read back.
+uint32_t writableMode(const GlmModel* model);
+
 #endif  // VARNEL_TOOLS_OBJ_CONVERT_H

@@ -1,6 +1,7 @@
 // state.cpp: the viewer's one state record, its camera reset and the model's preparation.
 #include "view/state.h"
 
+#include "common/corners.h"
 #include "common/fit.h"
 #include "common/load.h"
 #include "common/progress.h"
@@ -38,7 +39,8 @@ bool viewLoadModel(const char* path, std::string* error) {
     progressBegin(kProgram, "preparing normals");
     toolFitModel(view.model);
     glmComputeFacetNormals(view.model);
-    if (!view.model->normals) glmVertexNormals(view.model, view.creaseAngle);
+    // The file's own normals serve only when every corner has one.
+    if (!toolEveryCornerHasNormal(view.model)) glmVertexNormals(view.model, view.creaseAngle);
     progressEnd();
     viewResetCamera();
     return true;
