@@ -13,6 +13,9 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "glm/internal.h"
 #include "glm/read.h"
@@ -41,15 +44,35 @@ struct GlmGroupSlot {
     uint32_t capacity;  // triangles counted for the group by the first pass
 };
 
+// A polygon of four or more corners: its fan's first triangle and its corner count.
+struct GlmPolygon {
+    uint32_t firstTriangle;
+    uint32_t corners;
+};
+
 struct GlmObjParse {
     GlmModel* model;
     GlmText text;
     GlmReadFailure* failure;
-    const GlmLoadOptions* options;                         // rules and where warnings go
-    std::unordered_map<std::string, GlmGroupSlot> groups;  // by name
-    std::unordered_map<std::string, uint32_t> materials;   // first index of each name
-    GlmGroupSlot current;                                  // current group
-    uint32_t material;                                     // current material
+    const GlmLoadOptions* options;  // rules and where warnings go
+    // Group records in the order they were made, and each one's key: its name by the exact
+    // rules, its name and material by the exported ones.
+    std::vector<GlmGroupSlot> records;
+    std::unordered_map<std::string, uint32_t> groups;
+    // The record each group (and, exported, object and material) statement selects, as the
+    // first pass found it; the second pass follows the list instead of looking names up.
+    std::vector<uint32_t> selections;
+    size_t selected;                                      // selections followed so far
+    std::unordered_map<std::string, uint32_t> materials;  // first index of each name
+    GlmGroupSlot current;                                 // current group
+    uint32_t currentRecord;                               // its index in records
+    uint32_t material;                                    // current material
+    std::string groupName;                                // exported: the current group's
+    // Libraries parsed so far by name: each is read once however often it is named.
+    std::unordered_map<std::string, GlmMaterialLibrary> libraries;
+    GlmMaterialLibrary* lastLibrary;   // exact: the library the model keeps
+    GlmMaterialMerge merge;            // exported: the libraries merged so far
+    std::vector<GlmPolygon> polygons;  // exported: polygons the fan may not suit
     // The first pass's counts; the second pass's running counters.
     uint64_t vertices, normals, texcoords, triangles;
     uint64_t statementLine;  // line of the keyword being handled
@@ -222,14 +245,36 @@ static std::string groupKey(const std::string& name) {
     return std::string(name.c_str());
 }
 
-// The group of that name, created when new; the map keeps the list walk out of the pass.
-static GlmGroupSlot ensureGroupSlot(GlmObjParse* parse, const std::string& name) {
-    std::string key = groupKey(name);
+// The record of that key, made with `name` and `material` when new; the map keeps the
+// list walk out of the pass. Selects it for both passes.
+static bool selectRecord(GlmObjParse* parse, std::string key, const std::string& name,
+                         uint32_t material) {
     auto found = parse->groups.find(key);
-    if (found != parse->groups.end()) return found->second;
-    GlmGroupSlot slot{_glmNewGroup(parse->model, key.c_str()), 0};
-    parse->groups.emplace(std::move(key), slot);
-    return slot;
+    uint32_t index;
+    if (found != parse->groups.end()) {
+        index = found->second;
+    } else {
+        if (parse->records.size() >= kGlmMaxCount) {
+            uint64_t groups = parse->records.size();
+            if (!countAdd(parse, &groups, 1, "groups")) return false;
+        }
+        index = uint32_t(parse->records.size());
+        GlmGroup* group = _glmNewGroup(parse->model, name.c_str());
+        group->material = material;
+        parse->records.push_back(GlmGroupSlot{group, 0});
+        parse->groups.emplace(std::move(key), index);
+    }
+    parse->currentRecord = index;
+    parse->selections.push_back(index);
+    return true;
+}
+
+// The key of the exported rules' record of a group name and a material.
+static std::string recordKey(const std::string& name, uint32_t material) {
+    std::string key = groupKey(name);
+    key.push_back('\0');
+    key.append(reinterpret_cast<const char*>(&material), sizeof material);
+    return key;
 }
 
 static void failUnknownToken(GlmObjParse* parse, std::string_view word) {
@@ -395,13 +440,158 @@ static int plainFace(GlmObjParse* parse) {
     return corners;
 }
 
+// Whether a word is a statement the exported rules read; they skip every other.
+static bool isExportedKeyword(std::string_view word) {
+    switch (word.size()) {
+        case 1:
+            return word[0] == 'v' || word[0] == 'f' || word[0] == 'g' || word[0] == 'o';
+        case 2:
+            return word == "vn" || word == "vt";
+        case 6:
+            return word == "mtllib" || word == "usemtl";
+        default:
+            return false;
+    }
+}
+
+static bool exportedRules(const GlmObjParse* parse) {
+    return (parse->options->flags & GLM_LOAD_EXPORTED) != 0;
+}
+
+// The material of that name, as glmFindMaterial finds it (names compare as C strings, the
+// first match wins), with its message for a name the model lacks.
+static uint32_t findMaterial(GlmObjParse* parse,
+                             const std::unordered_map<std::string, uint32_t>& names,
+                             const std::string& name) {
+    auto found = names.find(name);
+    if (found == names.end() && name.find('\0') != std::string::npos)
+        found = names.find(std::string(name.c_str()));
+    if (found != names.end()) return found->second;
+    std::string quoted = "can't find material \"" + std::string(name.c_str()) + "\".";
+    _glmWarnTexts(
+        parse->options, "glmFindMaterial():  " + quoted + "\n",
+        std::string(parse->text.path) + ":" + std::to_string(parse->statementLine) + ": " + quoted);
+    return 0;
+}
+
+// Exact rules: the library the line names replaces the model's materials once the pass
+// ends. Each name is parsed once.
+static bool readLibraryExact(GlmObjParse* parse) {
+    GlmModel* model = parse->model;
+    _glmRestOfLine(&parse->text, &parse->scratch);
+    std::string name = _glmNameOnLine(parse->scratch);
+    if (name.empty()) return true;
+    std::free(model->mtlfile);
+    model->mtlfile = _glmStrdup(name.c_str(), "glmReadOBJ()");
+    auto found = parse->libraries.find(model->mtlfile);
+    if (found == parse->libraries.end()) {
+        GlmMaterialLibrary library;
+        if (!_glmParseMaterialFile(_glmLibraryPath(model, model->mtlfile), false, &library,
+                                   parse->failure))
+            return false;
+        found = parse->libraries.emplace(model->mtlfile, library).first;
+    }
+    parse->lastLibrary = &found->second;
+    return true;
+}
+
+static bool isRegularFile(const std::string& path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The library names of a line by the exported rules: the whole name when that file
+// exists, else its words.
+static std::vector<std::string> libraryNames(const GlmModel* model, const std::string& whole) {
+    if (whole.find_first_of(" \t\r\v\f") == std::string::npos ||
+        isRegularFile(_glmLibraryPath(model, whole)))
+        return {whole};
+    std::vector<std::string> names;
+    size_t i = 0;
+    while (i < whole.size()) {
+        size_t first = whole.find_first_not_of(" \t\r\v\f", i);
+        if (first == std::string::npos) break;
+        i = whole.find_first_of(" \t\r\v\f", first);
+        if (i == std::string::npos) i = whole.size();
+        names.push_back(whole.substr(first, i - first));
+    }
+    return names;
+}
+
+// Exported rules: every library the line names is merged into the model's materials, each
+// once; one that cannot be opened is a warning.
+static bool readLibrariesExported(GlmObjParse* parse) {
+    GlmModel* model = parse->model;
+    const uint64_t line = parse->text.line;
+    _glmRestOfLine(&parse->text, &parse->scratch);
+    std::string whole = groupKey(_glmTrimmedName(parse->scratch));
+    if (whole.empty()) return true;
+    for (const std::string& name : libraryNames(model, whole)) {
+        if (!parse->libraries.emplace(name, GlmMaterialLibrary{}).second) continue;
+        std::string path = _glmLibraryPath(model, name);
+        GlmMaterialLibrary library;
+        GlmReadFailure failure{};
+        if (!_glmParseMaterialFile(path, true, &library, &failure)) {
+            if (!library.missing) {
+                *parse->failure = failure;
+                return false;
+            }
+            _glmWarn(parse->options, "glmReadOBJ()",
+                     "%s:%" PRIu64 ": can't open material file \"%s\"; no materials from it.",
+                     parse->text.path, line, path.c_str());
+            continue;
+        }
+        _glmMergeMaterials(model, &library, path, &parse->merge, parse->options);
+        if (!model->mtlfile) model->mtlfile = _glmStrdup(name.c_str(), "glmReadOBJ()");
+    }
+    return true;
+}
+
+// Exported rules: a group or object line selects the record of its name and the current
+// material; a bare one selects "default".
+static bool selectGroupExported(GlmObjParse* parse) {
+    _glmRestOfLine(&parse->text, &parse->scratch);
+    std::string name = groupKey(_glmTrimmedName(parse->scratch));
+    parse->groupName = name.empty() ? "default" : name;
+    return selectRecord(parse, recordKey(parse->groupName, parse->material), parse->groupName,
+                        parse->material);
+}
+
+// Exported rules: a material line makes its material current. A group that already has
+// triangles goes on in the record of its name and that material; one without any takes
+// the material itself (unless that record exists).
+static bool useMaterialExported(GlmObjParse* parse) {
+    parse->statementLine = parse->text.line;
+    _glmRestOfLine(&parse->text, &parse->scratch);
+    uint32_t material = findMaterial(parse, parse->merge.names, _glmTrimmedName(parse->scratch));
+    parse->material = material;
+    GlmGroup* group = parse->records[parse->currentRecord].group;
+    std::string key = recordKey(parse->groupName, material);
+    if (group->trianglecount == 0 && parse->groups.find(key) == parse->groups.end()) {
+        parse->groups.erase(recordKey(parse->groupName, group->material));
+        group->material = material;
+        parse->groups.emplace(std::move(key), parse->currentRecord);
+        parse->selections.push_back(parse->currentRecord);
+        return true;
+    }
+    return selectRecord(parse, std::move(key), parse->groupName, material);
+}
+
 // Counting pass: sizes of every array, the groups and their triangle counts.
+template <bool Exported>
 static bool glmFirstPass(GlmObjParse* parse) {
     GlmText* text = &parse->text;
-    GlmModel* model = parse->model;
-    GlmGroup* group = ensureGroupSlot(parse, "default").group;
+    parse->groupName = "default";
+    if (!selectRecord(parse, Exported ? recordKey("default", 0) : std::string("default"), "default",
+                      0))
+        return false;
+    GlmGroup* group = parse->records[parse->currentRecord].group;
     std::string_view word;
     while (!parse->failure->failed && _glmReadWord(text, &word)) {
+        if (Exported && !isExportedKeyword(word)) {
+            _glmSkipLine(text);
+            continue;
+        }
         switch (word[0]) {
             case 'v': {
                 uint64_t* counter = &parse->vertices;
@@ -431,24 +621,34 @@ static bool glmFirstPass(GlmObjParse* parse) {
                 }
                 break;
             }
-            case 'g':
-                _glmRestOfLine(text, &parse->scratch);
-                if (parse->groups.size() >= kGlmMaxCount) {
-                    uint64_t groups = parse->groups.size();
-                    if (!countAdd(parse, &groups, 1, "groups")) return false;
+            case 'o':
+                if (!Exported) {
+                    _glmSkipLine(text);
+                    break;
                 }
-                group = ensureGroupSlot(parse, parse->scratch).group;
+                [[fallthrough]];
+            case 'g':
+                if (Exported) {
+                    if (!selectGroupExported(parse)) return false;
+                } else {
+                    _glmRestOfLine(text, &parse->scratch);
+                    std::string name = groupKey(parse->scratch);
+                    if (!selectRecord(parse, name, name, 0)) return false;
+                }
+                group = parse->records[parse->currentRecord].group;
                 break;
-            case 'm': {
-                _glmRestOfLine(text, &parse->scratch);
-                std::string name = _glmNameOnLine(parse->scratch);
-                if (name.empty()) break;
-                std::free(model->mtlfile);
-                model->mtlfile = _glmStrdup(name.c_str(), "glmReadOBJ()");
-                if (!_glmParseMTL(model, model->mtlfile, parse->failure, parse->options))
+            case 'm':
+                if (!(Exported ? readLibrariesExported(parse) : readLibraryExact(parse)))
                     return false;
                 break;
-            }
+            case 'u':
+                if (!Exported) {
+                    _glmSkipLine(text);
+                    break;
+                }
+                if (!useMaterialExported(parse)) return false;
+                group = parse->records[parse->currentRecord].group;
+                break;
             default:
                 _glmSkipLine(text);
                 break;
@@ -480,8 +680,7 @@ static void allocateArrays(GlmObjParse* parse) {
     }
     model->triangles = static_cast<GlmTriangle*>(
         _glmCalloc(model->trianglecount, sizeof(GlmTriangle), "glmReadOBJ()"));
-    for (auto& entry : parse->groups) {
-        GlmGroupSlot& slot = entry.second;
+    for (GlmGroupSlot& slot : parse->records) {
         slot.capacity = slot.group->trianglecount;
         slot.group->triangles = static_cast<uint32_t*>(
             _glmMalloc(size_t(slot.capacity) * sizeof(uint32_t), "glmReadOBJ()"));
@@ -575,28 +774,29 @@ static inline __attribute__((always_inline)) bool readCoordinateLine(GlmObjParse
     return true;
 }
 
-// Reports an index that names no element.
+// Reports an index that names no element: a failure, but by the exported rules a warning
+// for a texture coordinate or normal index, which becomes 0. Returns whether to go on.
 static bool failIndex(GlmObjParse* parse, const char* kind, int32_t written, uint64_t read,
-                      uint32_t total) {
+                      uint32_t total, uint32_t* index) {
+    char why[64];
+    if (written == 0)
+        std::snprintf(why, sizeof why, "indices count from 1");
+    else if (written > 0)
+        std::snprintf(why, sizeof why, "the file has %" PRIu32, total);
+    else
+        std::snprintf(why, sizeof why, "%" PRIu64 " read before this face", read);
     const char* path = parse->text.path;
-    uint64_t line = parse->text.line;
-    if (written == 0) {
-        _glmSetFailure(parse->failure, "glmReadOBJ()",
-                       "%s:%" PRIu64
-                       ": %s index 0 names no element "
-                       "(indices count from 1).",
-                       path, line, kind);
-    } else if (written > 0) {
-        _glmSetFailure(parse->failure, "glmReadOBJ()",
-                       "%s:%" PRIu64 ": %s index %" PRId32
-                       " names no element (the file has %" PRIu32 ").",
-                       path, line, kind, written, total);
-    } else {
-        _glmSetFailure(parse->failure, "glmReadOBJ()",
-                       "%s:%" PRIu64 ": %s index %" PRId32 " names no element (%" PRIu64
-                       " read before this face).",
-                       path, line, kind, written, read);
+    const uint64_t line = parse->text.line;
+    if (exportedRules(parse) && std::strcmp(kind, "vertex") != 0) {
+        _glmWarn(parse->options, "glmReadOBJ()",
+                 "%s:%" PRIu64 ": %s index %" PRId32 " names no element (%s); using 0.", path, line,
+                 kind, written, why);
+        *index = 0;
+        return true;
     }
+    _glmSetFailure(parse->failure, "glmReadOBJ()",
+                   "%s:%" PRIu64 ": %s index %" PRId32 " names no element (%s).", path, line, kind,
+                   written, why);
     return false;
 }
 
@@ -607,7 +807,7 @@ static inline bool resolveIndex(GlmObjParse* parse, const char* kind, int32_t wr
                                 uint64_t read, uint32_t total, uint32_t* index) {
     int64_t resolved = written < 0 ? int64_t(read) + 1 + written : written;
     if (written == 0 || resolved < 1 || resolved > int64_t(total))
-        return failIndex(parse, kind, written, read, total);
+        return failIndex(parse, kind, written, read, total, index);
     *index = uint32_t(resolved);
     return true;
 }
@@ -675,38 +875,42 @@ static void warnShortFace(GlmObjParse* parse, int corners) {
              parse->statementLine, corners, corners == 1 ? "" : "s");
 }
 
-// The material of that name, as glmFindMaterial finds it (names compare as C strings, the
-// first match wins), with its message for a name the model lacks.
-static uint32_t findMaterial(GlmObjParse* parse, const std::string& name) {
-    auto found = parse->materials.find(name);
-    if (found == parse->materials.end() && name.find('\0') != std::string::npos)
-        found = parse->materials.find(std::string(name.c_str()));
-    if (found != parse->materials.end()) return found->second;
-    _glmWarnTexts(
-        parse->options,
-        "glmFindMaterial():  can't find material \"" + std::string(name.c_str()) + "\".\n",
-        std::string(parse->text.path) + ":" + std::to_string(parse->statementLine) +
-            ": can't find material \"" + std::string(name.c_str()) + "\".");
-    return 0;
-}
-
 static void selectMaterial(GlmObjParse* parse, const std::string& name) {
-    parse->material = findMaterial(parse, name);
+    parse->material = findMaterial(parse, parse->materials, name);
     parse->current.group->material = parse->material;
 }
 
+// Makes the next record the first pass selected current; false when there is none.
+static bool followSelection(GlmObjParse* parse) {
+    if (parse->selected >= parse->selections.size()) return false;
+    parse->currentRecord = parse->selections[parse->selected++];
+    parse->current = parse->records[parse->currentRecord];
+    return true;
+}
+
 // Filling pass: coordinates, triangles, group lists, group materials.
+template <bool Exported>
 static bool glmSecondPass(GlmObjParse* parse) {
     GlmText* text = &parse->text;
     GlmModel* model = parse->model;
     parse->vertices = parse->normals = parse->texcoords = parse->triangles = 0;
-    parse->current = parse->groups.at("default");
+    parse->selected = 0;
+    if (!followSelection(parse)) {  // the first is "default"
+        failPassesDisagree(parse);
+        return false;
+    }
     parse->material = 0;
-    for (uint32_t i = model->materialcount; i-- > 0;)
-        parse->materials[model->materials[i].name] = i;  // the lowest index wins
+    if (!Exported) {
+        for (uint32_t i = model->materialcount; i-- > 0;)
+            parse->materials[model->materials[i].name] = i;  // the lowest index wins
+    }
     std::string_view word;
     while (!parse->failure->failed && _glmReadWord(text, &word)) {
         parse->statementLine = text->line;
+        if (Exported && !isExportedKeyword(word)) {
+            _glmSkipLine(text);
+            continue;
+        }
         switch (word[0]) {
             case 'v': {
                 uint64_t* counter = &parse->vertices;
@@ -734,34 +938,51 @@ static bool glmSecondPass(GlmObjParse* parse) {
                 break;
             }
             case 'f': {
-                if (plainFace<true>(parse)) break;
-                GlmResolved first{}, previous{}, latest{};
-                auto store = [parse, &first, &previous, &latest](auto form, const GlmCorner& corner,
-                                                                 int k) {
-                    previous = latest;
-                    if (!resolveCorner<decltype(form)::value>(parse, corner,
-                                                              k == 1 ? &first : &latest))
-                        return false;
-                    const GlmResolved* triangle[3] = {&first, &previous, &latest};
-                    return k < 3 || storeTriangle(parse, triangle);
-                };
-                int corners = readFace(parse, store);
-                if (corners < 0) return false;
-                if (corners < 3) warnShortFace(parse, corners);
+                const uint64_t firstTriangle = parse->triangles;
+                int corners = plainFace<true>(parse);
+                if (corners == 0) {
+                    GlmResolved first{}, previous{}, latest{};
+                    auto store = [parse, &first, &previous, &latest](
+                                     auto form, const GlmCorner& corner, int k) {
+                        previous = latest;
+                        if (!resolveCorner<decltype(form)::value>(parse, corner,
+                                                                  k == 1 ? &first : &latest))
+                            return false;
+                        const GlmResolved* triangle[3] = {&first, &previous, &latest};
+                        return k < 3 || storeTriangle(parse, triangle);
+                    };
+                    corners = readFace(parse, store);
+                    if (corners < 0) return false;
+                    if (corners < 3) warnShortFace(parse, corners);
+                }
+                if (Exported && corners >= 4)
+                    parse->polygons.push_back(
+                        GlmPolygon{uint32_t(firstTriangle), uint32_t(corners)});
                 break;
             }
-            case 'g': {
-                _glmRestOfLine(text, &parse->scratch);
-                auto found = parse->groups.find(groupKey(parse->scratch));
-                if (found == parse->groups.end()) {
+            case 'o':
+                if (!Exported) {
+                    _glmSkipLine(text);
+                    break;
+                }
+                [[fallthrough]];
+            case 'g':
+                _glmSkipLine(text);
+                if (!followSelection(parse)) {
                     failPassesDisagree(parse);
                     return false;
                 }
-                parse->current = found->second;
-                parse->current.group->material = parse->material;
+                if (!Exported) parse->current.group->material = parse->material;
                 break;
-            }
             case 'u':
+                if (Exported) {
+                    _glmSkipLine(text);
+                    if (!followSelection(parse)) {
+                        failPassesDisagree(parse);
+                        return false;
+                    }
+                    break;
+                }
                 _glmRestOfLine(text, &parse->scratch);
                 selectMaterial(parse, _glmNameOnLine(parse->scratch));
                 break;
@@ -773,11 +994,64 @@ static bool glmSecondPass(GlmObjParse* parse) {
     if (parse->failure->failed) return false;
     bool complete = parse->vertices == model->vertexcount && parse->normals == model->normalcount &&
                     parse->texcoords == model->texcoordcount &&
-                    parse->triangles == model->trianglecount;
-    for (const auto& entry : parse->groups)
-        complete = complete && entry.second.group->trianglecount == entry.second.capacity;
+                    parse->triangles == model->trianglecount &&
+                    parse->selected == parse->selections.size();
+    for (const GlmGroupSlot& slot : parse->records)
+        complete = complete && slot.group->trianglecount == slot.capacity;
     if (!complete) failPassesDisagree(parse);
     return complete;
+}
+
+// The corner `k` of a triangle as resolved indices.
+static GlmResolved cornerOf(const GlmTriangle& triangle, int k) {
+    return GlmResolved{triangle.vertexidx[k], triangle.texcoordidx[k], triangle.normalidx[k]};
+}
+
+// Exported rules: each polygon of four or more corners that is not convex is cut again by
+// ear clipping, in the slots its fan took. The fan (c1, c2, c3), (c1, c3, c4), ... gives
+// back the corners in order.
+static void cutPolygons(GlmObjParse* parse) {
+    const GlmModel* model = parse->model;
+    std::vector<GlmResolved> corners;
+    std::vector<float> points;
+    std::vector<uint32_t> cut;
+    for (const GlmPolygon& polygon : parse->polygons) {
+        const uint32_t n = polygon.corners;
+        if (n > kGlmMaxEarClipCorners) continue;
+        GlmTriangle* fan = &model->triangles[polygon.firstTriangle];
+        corners.resize(n);
+        corners[0] = cornerOf(fan[0], 0);
+        corners[1] = cornerOf(fan[0], 1);
+        for (uint32_t k = 0; k + 2 < n; ++k) corners[k + 2] = cornerOf(fan[k], 2);
+        points.resize(size_t(n) * 3);
+        for (uint32_t k = 0; k < n; ++k)
+            std::memcpy(&points[3 * k], &model->vertices[3 * size_t(corners[k].vertex)],
+                        3 * sizeof(float));
+        cut.resize(3 * size_t(n - 2));
+        if (!_glmEarClip(points.data(), n, cut.data())) continue;
+        for (uint32_t t = 0; t + 2 < n; ++t) {
+            for (int k = 0; k < 3; ++k) {
+                const GlmResolved& corner = corners[cut[3 * t + k]];
+                fan[t].vertexidx[k] = corner.vertex;
+                fan[t].texcoordidx[k] = corner.texcoord;
+                fan[t].normalidx[k] = corner.normal;
+            }
+        }
+    }
+}
+
+// Exact rules: the model keeps the library of the last library line.
+static void installLastLibrary(GlmObjParse* parse) {
+    if (!parse->lastLibrary) return;
+    parse->model->materials = parse->lastLibrary->materials;
+    parse->model->materialcount = parse->lastLibrary->count;
+    *parse->lastLibrary = GlmMaterialLibrary{};
+}
+
+static void freeLibraries(GlmObjParse* parse) {
+    for (auto& entry : parse->libraries)
+        _glmFreeMaterialArray(entry.second.materials, entry.second.count);
+    parse->libraries.clear();
 }
 
 static void failCannotRead(GlmReadFailure* failure, const char* filename) {
@@ -800,7 +1074,10 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
     GlmModel* model = static_cast<GlmModel*>(_glmCalloc(1, sizeof(GlmModel), "glmReadOBJ()"));
     model->filepath = _glmStrdup(filename, "glmReadOBJ()");
     parse.model = model;
-    bool ok = glmFirstPass(&parse);
+    const bool exported = exportedRules(&parse);
+    bool ok = exported ? glmFirstPass<true>(&parse) : glmFirstPass<false>(&parse);
+    if (ok && !exported) installLastLibrary(&parse);
+    freeLibraries(&parse);
     if (ok && parse.text.readFailed) {
         failCannotRead(failure, filename);
         ok = false;
@@ -812,7 +1089,8 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
             ok = false;
         }
     }
-    ok = ok && glmSecondPass(&parse);
+    ok = ok && (exported ? glmSecondPass<true>(&parse) : glmSecondPass<false>(&parse));
+    if (ok && exported) cutPolygons(&parse);
     if (ok && parse.text.readFailed) {
         failCannotRead(failure, filename);
         ok = false;
