@@ -279,7 +279,7 @@ static std::string recordKey(const std::string& name, uint32_t material) {
 
 static void failUnknownToken(GlmObjParse* parse, std::string_view word) {
     // The word as "%s" prints it: up to a NUL byte.
-    std::string quoted = "Unknown token \"" + std::string(word.substr(0, word.find('\0'))) + "\".";
+    std::string quoted = "Unknown token \"" + _glmQuote(word.substr(0, word.find('\0'))) + "\".";
     _glmSetFailureTexts(
         parse->failure, true, "glmFirstPass(): " + quoted + "\n",
         std::string(parse->text.path) + ":" + std::to_string(parse->text.line) + ": " + quoted);
@@ -467,7 +467,7 @@ static uint32_t findMaterial(GlmObjParse* parse,
     if (found == names.end() && name.find('\0') != std::string::npos)
         found = names.find(std::string(name.c_str()));
     if (found != names.end()) return found->second;
-    std::string quoted = "can't find material \"" + std::string(name.c_str()) + "\".";
+    std::string quoted = "can't find material \"" + _glmQuote(name.c_str()) + "\".";
     _glmWarnTexts(
         parse->options, "glmFindMaterial():  " + quoted + "\n",
         std::string(parse->text.path) + ":" + std::to_string(parse->statementLine) + ": " + quoted);
@@ -538,7 +538,7 @@ static bool readLibrariesExported(GlmObjParse* parse) {
             }
             _glmWarn(parse->options, "glmReadOBJ()",
                      "%s:%" PRIu64 ": can't open material file \"%s\"; no materials from it.",
-                     parse->text.path, line, path.c_str());
+                     parse->text.path, line, _glmQuote(path).c_str());
             continue;
         }
         _glmMergeMaterials(model, &library, path, &parse->merge, parse->options);

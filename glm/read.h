@@ -439,6 +439,11 @@ void _glmSetFailureTexts(GlmReadFailure* failure, bool onStdout, std::string mes
 // Prints the failure's message on its stream and ends the process with exit status 1.
 [[noreturn]] void _glmFailReading(const GlmReadFailure& failure);
 
+// Bytes of a word, name or path from a file that a message quotes.
+constexpr size_t kGlmQuoteBytes = 200;
+// The text as a message quotes it: whole, or its first kGlmQuoteBytes bytes and "...".
+std::string _glmQuote(std::string_view text);
+
 // A warning about the file being read: `text` ("<file>:<line>: <what>") to the options'
 // callback, or "<operation> warning: <text>\n" on standard output when there is none.
 void _glmWarn(const GlmLoadOptions* options, const char* operation, const char* format, ...)

@@ -213,17 +213,20 @@ void _glmFreeMaterialArray(GlmMaterial* materials, uint32_t count) {
 bool _glmParseMaterialFile(const std::string& path, bool exported, GlmMaterialLibrary* library,
                            GlmReadFailure* failure) {
     *library = GlmMaterialLibrary{};
+    // The path holds a name from the OBJ file: messages quote it cut short.
+    const std::string shown = _glmQuote(path);
     GlmText text;
     ++_glmMaterialFilesOpened;
     if (!_glmTextOpen(&text, path.c_str())) {
-        _glmSetFailure(failure, "glmReadMTL()", "can't open material file \"%s\".", path.c_str());
+        _glmSetFailure(failure, "glmReadMTL()", "can't open material file \"%s\".", shown.c_str());
         library->missing = true;
         return false;
     }
+    text.path = shown.c_str();
     uint64_t count = 0;
-    bool ok = countMaterials(&text, path, exported, &count, failure);
+    bool ok = countMaterials(&text, shown, exported, &count, failure);
     if (ok && (text.readFailed || !_glmTextRewind(&text))) {
-        _glmSetFailure(failure, "glmReadMTL()", "can't read material file \"%s\".", path.c_str());
+        _glmSetFailure(failure, "glmReadMTL()", "can't read material file \"%s\".", shown.c_str());
         ok = false;
     }
     GlmMaterialFill fill{};
@@ -240,7 +243,7 @@ bool _glmParseMaterialFile(const std::string& path, bool exported, GlmMaterialLi
         ok = fillMaterials(&fill, &text, exported, failure);
     }
     if (ok && text.readFailed) {
-        _glmSetFailure(failure, "glmReadMTL()", "can't read material file \"%s\".", path.c_str());
+        _glmSetFailure(failure, "glmReadMTL()", "can't read material file \"%s\".", shown.c_str());
         ok = false;
     }
     _glmTextClose(&text);
@@ -304,7 +307,7 @@ void _glmMergeMaterials(GlmModel* model, GlmMaterialLibrary* library, const std:
         if (found != merge->names.end() && !ownDefault) {
             _glmWarn(options, "glmReadMTL()",
                      "%s: material \"%s\" is defined again; the first definition is kept.",
-                     path.c_str(), material->name);
+                     _glmQuote(path).c_str(), _glmQuote(material->name).c_str());
             std::free(material->name);
             std::free(material->diffusemap);
             continue;
