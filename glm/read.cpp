@@ -6,6 +6,7 @@
 // every statement with the same routines, so the counted sizes hold; the second pass
 // still checks each slot it fills, so a disagreement would be a clean failure.
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,13 @@ struct GlmGroupSlot {
     uint32_t capacity;  // triangles counted for the group by the first pass
 };
 
+// A slot of the table that finds a group record by its key. The key itself is not kept:
+// a lookup compares the record's own name (and material) where the hashes agree.
+struct GlmRecordSlot {
+    uint32_t hash;    // of the key
+    uint32_t record;  // index into records, plus one; 0 for an empty slot
+};
+
 // A polygon of four or more corners: its fan's first triangle and its corner count.
 struct GlmPolygon {
     uint32_t firstTriangle;
@@ -58,7 +66,8 @@ struct GlmObjParse {
     // Group records in the order they were made, and each one's key: its name by the exact
     // rules, its name and material by the exported ones.
     std::vector<GlmGroupSlot> records;
-    std::unordered_map<std::string, uint32_t> groups;
+    std::vector<GlmRecordSlot> recordTable;  // records by key
+    size_t recordTableUsed;                  // slots in use
     // The record each group (and, exported, object and material) statement selects, as the
     // first pass found it; the second pass follows the list instead of looking names up.
     std::vector<uint32_t> selections;
@@ -245,14 +254,66 @@ static std::string groupKey(const std::string& name) {
     return std::string(name.c_str());
 }
 
-// The record of that key, made with `name` and `material` when new; the map keeps the
-// list walk out of the pass. Selects it for both passes.
-static bool selectRecord(GlmObjParse* parse, std::string key, const std::string& name,
-                         uint32_t material) {
-    auto found = parse->groups.find(key);
+static bool exportedRules(const GlmObjParse* parse) {
+    return (parse->options->flags & GLM_LOAD_EXPORTED) != 0;
+}
+
+// The hash of a record's key: its name, and by the exported rules its material.
+static uint32_t recordHash(std::string_view name, uint32_t material) {
+    uint64_t h = std::hash<std::string_view>{}(name) ^ (uint64_t(material) * 0x9E3779B97F4A7C15u);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9u;
+    return uint32_t(h >> 32);
+}
+
+// The index of the record of that name (and, exported, that material), or -1. An open-
+// addressed table of small slots: at millions of groups, lookups in a table of nodes spent
+// most of the read waiting on memory.
+static int64_t findRecord(const GlmObjParse* parse, std::string_view name, uint32_t material,
+                          uint32_t hash) {
+    const std::vector<GlmRecordSlot>& table = parse->recordTable;
+    if (table.empty()) return -1;
+    const size_t mask = table.size() - 1;
+    const bool byMaterial = exportedRules(parse);
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const GlmRecordSlot& slot = table[at];
+        if (slot.record == 0) return -1;
+        if (slot.hash != hash) continue;
+        const GlmGroup* group = parse->records[slot.record - 1].group;
+        if ((!byMaterial || group->material == material) && name == group->name)
+            return slot.record - 1;
+    }
+}
+
+static void placeRecord(std::vector<GlmRecordSlot>* table, GlmRecordSlot slot) {
+    const size_t mask = table->size() - 1;
+    size_t at = slot.hash & mask;
+    while ((*table)[at].record != 0) at = (at + 1) & mask;
+    (*table)[at] = slot;
+}
+
+// Files the record under a key's hash; the table stays at most half full.
+static void fileRecord(GlmObjParse* parse, uint32_t hash, uint32_t index) {
+    std::vector<GlmRecordSlot>& table = parse->recordTable;
+    if (2 * (parse->recordTableUsed + 1) > table.size()) {
+        std::vector<GlmRecordSlot> grown(std::max<size_t>(64, 2 * table.size()));
+        for (const GlmRecordSlot& slot : table)
+            if (slot.record != 0) placeRecord(&grown, slot);
+        table.swap(grown);
+    }
+    placeRecord(&table, GlmRecordSlot{hash, index + 1});
+    ++parse->recordTableUsed;
+}
+
+// Selects, for both passes, the record of that name (a C string) and, by the exported
+// rules, that material; makes it when new.
+static bool selectRecord(GlmObjParse* parse, const std::string& name, uint32_t material) {
+    if (!exportedRules(parse)) material = 0;
+    const uint32_t hash = recordHash(name, material);
+    int64_t found = findRecord(parse, name, material, hash);
     uint32_t index;
-    if (found != parse->groups.end()) {
-        index = found->second;
+    if (found >= 0) {
+        index = uint32_t(found);
     } else {
         if (parse->records.size() >= kGlmMaxCount) {
             uint64_t groups = parse->records.size();
@@ -262,19 +323,11 @@ static bool selectRecord(GlmObjParse* parse, std::string key, const std::string&
         GlmGroup* group = _glmNewGroup(parse->model, name.c_str());
         group->material = material;
         parse->records.push_back(GlmGroupSlot{group, 0});
-        parse->groups.emplace(std::move(key), index);
+        fileRecord(parse, hash, index);
     }
     parse->currentRecord = index;
     parse->selections.push_back(index);
     return true;
-}
-
-// The key of the exported rules' record of a group name and a material.
-static std::string recordKey(const std::string& name, uint32_t material) {
-    std::string key = groupKey(name);
-    key.push_back('\0');
-    key.append(reinterpret_cast<const char*>(&material), sizeof material);
-    return key;
 }
 
 static void failUnknownToken(GlmObjParse* parse, std::string_view word) {
@@ -454,10 +507,6 @@ static bool isExportedKeyword(std::string_view word) {
     }
 }
 
-static bool exportedRules(const GlmObjParse* parse) {
-    return (parse->options->flags & GLM_LOAD_EXPORTED) != 0;
-}
-
 // The material of that name, as glmFindMaterial finds it (names compare as C strings, the
 // first match wins), with its message for a name the model lacks.
 static uint32_t findMaterial(GlmObjParse* parse,
@@ -553,8 +602,7 @@ static bool selectGroupExported(GlmObjParse* parse) {
     _glmRestOfLine(&parse->text, &parse->scratch);
     std::string name = groupKey(_glmTrimmedName(parse->scratch));
     parse->groupName = name.empty() ? "default" : name;
-    return selectRecord(parse, recordKey(parse->groupName, parse->material), parse->groupName,
-                        parse->material);
+    return selectRecord(parse, parse->groupName, parse->material);
 }
 
 // Exported rules: a material line makes its material current. A group that already has
@@ -566,15 +614,15 @@ static bool useMaterialExported(GlmObjParse* parse) {
     uint32_t material = findMaterial(parse, parse->merge.names, _glmTrimmedName(parse->scratch));
     parse->material = material;
     GlmGroup* group = parse->records[parse->currentRecord].group;
-    std::string key = recordKey(parse->groupName, material);
-    if (group->trianglecount == 0 && parse->groups.find(key) == parse->groups.end()) {
-        parse->groups.erase(recordKey(parse->groupName, group->material));
+    const uint32_t hash = recordHash(parse->groupName, material);
+    if (group->trianglecount == 0 && findRecord(parse, parse->groupName, material, hash) < 0) {
+        // The slot of the old key stays, but no longer matches: lookups compare the material.
         group->material = material;
-        parse->groups.emplace(std::move(key), parse->currentRecord);
+        fileRecord(parse, hash, parse->currentRecord);
         parse->selections.push_back(parse->currentRecord);
         return true;
     }
-    return selectRecord(parse, std::move(key), parse->groupName, material);
+    return selectRecord(parse, parse->groupName, material);
 }
 
 // Counting pass: sizes of every array, the groups and their triangle counts.
@@ -582,9 +630,7 @@ template <bool Exported>
 static bool glmFirstPass(GlmObjParse* parse) {
     GlmText* text = &parse->text;
     parse->groupName = "default";
-    if (!selectRecord(parse, Exported ? recordKey("default", 0) : std::string("default"), "default",
-                      0))
-        return false;
+    if (!selectRecord(parse, "default", 0)) return false;
     GlmGroup* group = parse->records[parse->currentRecord].group;
     std::string_view word;
     while (!parse->failure->failed && _glmReadWord(text, &word)) {
@@ -633,7 +679,7 @@ static bool glmFirstPass(GlmObjParse* parse) {
                 } else {
                     _glmRestOfLine(text, &parse->scratch);
                     std::string name = groupKey(parse->scratch);
-                    if (!selectRecord(parse, name, name, 0)) return false;
+                    if (!selectRecord(parse, name, 0)) return false;
                 }
                 group = parse->records[parse->currentRecord].group;
                 break;
