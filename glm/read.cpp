@@ -55,7 +55,7 @@ struct GlmRecordSlot {
 // A polygon of four or more corners: its fan's first triangle and its corner count.
 struct GlmPolygon {
     uint32_t firstTriangle;
-    uint32_t corners;
+    uint64_t corners;
 };
 
 struct GlmObjParse {
@@ -163,10 +163,10 @@ static void failIndexOverflow(GlmObjParse* parse) {
 // and hands each corner to `corner` with its position from 1. Returns the number of
 // corners, or -1 on failure. Shared by both passes so that both consume the same text.
 template <GlmFaceForm Form, typename Corner>
-static int readCorners(GlmObjParse* parse, const GlmCorner& first, Corner& corner) {
+static int64_t readCorners(GlmObjParse* parse, const GlmCorner& first, Corner& corner) {
     GlmText* text = &parse->text;
     constexpr std::integral_constant<GlmFaceForm, Form> form{};
-    int corners = 0;
+    int64_t corners = 0;  // 64 bits: a face may have more than 2^31 corners
     if (!corner(form, first, ++corners)) return -1;
     bool overflow = false;
     while (_glmSkipSpace(text)) {
@@ -185,7 +185,7 @@ static int readCorners(GlmObjParse* parse, const GlmCorner& first, Corner& corne
 
 // Reads a face statement (its keyword is read): see readCorners.
 template <typename Corner>
-static int readFace(GlmObjParse* parse, Corner corner) {
+static int64_t readFace(GlmObjParse* parse, Corner corner) {
     GlmText* text = &parse->text;
     if (!_glmSkipSpace(text)) return 0;
     const char* word = text->p;
@@ -223,9 +223,9 @@ static bool startsCorner(const char* p) {
 // The corners of a face, its keyword read, for the counting pass: a plain line is counted
 // without converting its indices, unless a number on a later line would go on with the
 // face (or the next line lies in the next block); the exact reading takes every other.
-static int countFaceCorners(GlmObjParse* parse) {
+static int64_t countFaceCorners(GlmObjParse* parse) {
     GlmText* text = &parse->text;
-    int corners = 0;
+    int64_t corners = 0;
     const char* lineEnd = nullptr;
     if (_glmCountPlainFace(text->p, &corners, &lineEnd)) {
         const char* q = lineEnd;
@@ -398,7 +398,7 @@ static inline const char* plainCorner(const char* p, int32_t written[3]) {
 // corners and, when filling, resolves and stores each triangle. Returns the corners, or
 // 0 when the line is not plain. A count of fewer than three is not plain either: it warns.
 template <GlmFaceForm Form, bool Fill>
-static int plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t firstWritten[3]) {
+static int64_t plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t firstWritten[3]) {
     constexpr bool hasTexture = Form == GLM_FORM_VERTEX_TEXTURE || Form == GLM_FORM_ALL;
     constexpr bool hasNormal = Form == GLM_FORM_VERTEX_NORMAL || Form == GLM_FORM_ALL;
     constexpr int normalField = Form == GLM_FORM_ALL ? 2 : 1;
@@ -415,7 +415,7 @@ static int plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t fir
         return ok;
     };
     if (Fill && !resolve(firstWritten, &first)) return 0;
-    int corners = 1;
+    int64_t corners = 1;
     for (;;) {
         while (_glmByteClass(p) == GLM_BYTE_BLANK) ++p;
         if (*p == '\n') break;
@@ -460,7 +460,7 @@ static int plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t fir
 // feed, and, when filling, its triangles stored. 0 when it is not plain; then nothing has
 // changed that the exact reading would not set again.
 template <bool Fill>
-static int plainFace(GlmObjParse* parse) {
+static int64_t plainFace(GlmObjParse* parse) {
     const char* p = parse->text.p;
     while (_glmByteClass(p) == GLM_BYTE_BLANK) ++p;
     int32_t written[3] = {0, 0, 0};
@@ -468,7 +468,7 @@ static int plainFace(GlmObjParse* parse) {
     if (!p) return 0;
     const uint64_t triangles = parse->triangles;
     const uint32_t groupTriangles = parse->current.group ? parse->current.group->trianglecount : 0;
-    int corners = 0;
+    int64_t corners = 0;
     if (*p != '/') {
         if (_glmByteClass(p) == GLM_BYTE_BLANK || *p == '\n')
             corners = plainFaceCorners<GLM_FORM_VERTEX, Fill>(parse, p, written);
@@ -657,7 +657,7 @@ static bool glmFirstPass(GlmObjParse* parse) {
                 break;
             }
             case 'f': {
-                int corners = plainFace<false>(parse);
+                int64_t corners = plainFace<false>(parse);
                 if (corners == 0) corners = countFaceCorners(parse);
                 if (corners < 0) return false;
                 if (corners >= 3) {
@@ -915,10 +915,10 @@ static inline __attribute__((always_inline)) bool storeTriangle(GlmObjParse* par
     return true;
 }
 
-static void warnShortFace(GlmObjParse* parse, int corners) {
+static void warnShortFace(GlmObjParse* parse, int64_t corners) {
     _glmWarn(parse->options, "glmReadOBJ()",
-             "%s:%" PRIu64 ": a face with %d corner%s gives no triangle.", parse->text.path,
-             parse->statementLine, corners, corners == 1 ? "" : "s");
+             "%s:%" PRIu64 ": a face with %" PRId64 " corner%s gives no triangle.",
+             parse->text.path, parse->statementLine, corners, corners == 1 ? "" : "s");
 }
 
 static void selectMaterial(GlmObjParse* parse, const std::string& name) {
@@ -985,11 +985,11 @@ static bool glmSecondPass(GlmObjParse* parse) {
             }
             case 'f': {
                 const uint64_t firstTriangle = parse->triangles;
-                int corners = plainFace<true>(parse);
+                int64_t corners = plainFace<true>(parse);
                 if (corners == 0) {
                     GlmResolved first{}, previous{}, latest{};
                     auto store = [parse, &first, &previous, &latest](
-                                     auto form, const GlmCorner& corner, int k) {
+                                     auto form, const GlmCorner& corner, int64_t k) {
                         previous = latest;
                         if (!resolveCorner<decltype(form)::value>(parse, corner,
                                                                   k == 1 ? &first : &latest))
@@ -1003,7 +1003,7 @@ static bool glmSecondPass(GlmObjParse* parse) {
                 }
                 if (Exported && corners >= 4)
                     parse->polygons.push_back(
-                        GlmPolygon{uint32_t(firstTriangle), uint32_t(corners)});
+                        GlmPolygon{uint32_t(firstTriangle), uint64_t(corners)});
                 break;
             }
             case 'o':
@@ -1062,8 +1062,8 @@ static void cutPolygons(GlmObjParse* parse) {
     std::vector<float> points;
     std::vector<uint32_t> cut;
     for (const GlmPolygon& polygon : parse->polygons) {
-        const uint32_t n = polygon.corners;
-        if (n > kGlmMaxEarClipCorners) continue;
+        if (polygon.corners > kGlmMaxEarClipCorners) continue;
+        const uint32_t n = uint32_t(polygon.corners);
         GlmTriangle* fan = &model->triangles[polygon.firstTriangle];
         corners.resize(n);
         corners[0] = cornerOf(fan[0], 0);

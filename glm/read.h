@@ -426,7 +426,7 @@ inline GlmNumberResult _glmReadFloat(GlmText* text, float* value) {
 // with more slashes than the first has (or two, when it has more), corners apart by blanks. Then
 // the exact reading takes the same corners from this line; sets *lineEnd to its line feed. False
 // when the line holds anything else (a continuation included) or no corner.
-bool _glmCountPlainFace(const char* p, int* corners, const char** lineEnd);
+bool _glmCountPlainFace(const char* p, int64_t* corners, const char** lineEnd);
 
 // Sets `failure` (the first failure wins) from a printf-style text, "<file>:<line>: <what>":
 // the caller's error is the text, the printed message "<operation> failed: <text>\n" on
