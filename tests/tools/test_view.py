@@ -16,12 +16,16 @@ TIMEOUT = 60.0
 BACKGROUND = (82, 82, 82)  # the neutral grey behind the model
 SIZE = (800, 600)
 
-# A square facing the eye, textured with a 2 x 2 raw PPM image: red, blue / blue, red.
+# A square facing the eye, textured with a 2 x 2 raw PPM image: red, blue / blue, red;
+# beside it a triangle whose image is not a raw PPM, and a material no face uses.
 TEXTURED_OBJ = """mtllib square.mtl
 v -1 -1 0
 v 1 -1 0
 v 1 1 0
 v -1 1 0
+v 1.2 -1 0
+v 2 -1 0
+v 1.6 0 0
 vt 0 0
 vt 1 0
 vt 1 1
@@ -29,8 +33,11 @@ vt 0 1
 vn 0 0 1
 usemtl checker
 f 1/1/1 2/2/1 3/3/1 4/4/1
+usemtl photo
+f 5/1/1 6/2/1 7/3/1
 """
-TEXTURED_MTL = "newmtl checker\nKa 1 1 1\nKd 1 1 1\nmap_Kd checker.ppm\n"
+TEXTURED_MTL = ("newmtl checker\nKa 1 1 1\nKd 1 1 1\nmap_Kd checker.ppm\n"
+                "newmtl photo\nmap_Kd photo.png\nnewmtl unused\nmap_Kd unused.png\n")
 CHECKER_PPM = b"P6\n2 2\n255\n" + bytes([255, 0, 0, 0, 0, 255, 0, 0, 255, 255, 0, 0])
 
 # A cube of side 2 with its faces in two triangles each: few and large, so its wireframe
@@ -249,6 +256,7 @@ class ViewTest(unittest.TestCase):
         path = self.write("square.obj", TEXTURED_OBJ)
         self.write("square.mtl", TEXTURED_MTL)
         self.write("checker.ppm", CHECKER_PPM)
+        self.write("photo.png", b"\x89PNG\r\n\x1a\n")
         report = json.loads(subprocess.run([OBJ, "info", path, "--json"], capture_output=True,
                                            text=True, check=True).stdout)
         if not any(m["diffusemap"] for m in report["materials"]):
@@ -259,15 +267,20 @@ class ViewTest(unittest.TestCase):
             colours = [picture.pixel(x, y) for x, y in picture.model_mask()]
             red = sum(1 for r, g, b in colours if r > 150 and g < 60 and b < 60)
             blue = sum(1 for r, g, b in colours if b > 150 and r < 60 and g < 60)
-            return red > 5000 and blue > 5000
+            return red > 1000 and blue > 1000
         picture = viewer.wait_for_picture(checker, "the red and blue checker")
         # The image's first row (red, blue) is the top of the square, where v is 1.
-        x0, y0, x1, y1 = bounding_box(picture.model_mask())
+        x0, y0, x1, y1 = bounding_box({(x, y) for x, y, (r, g, b) in picture.pixels()
+                                       if g < 60 and max(r, b) > 100})
         quarter = ((x1 - x0) // 4, (y1 - y0) // 4)
         top_left = picture.pixel(x0 + quarter[0], y0 + quarter[1])
         top_right = picture.pixel(x1 - quarter[0], y0 + quarter[1])
         self.assertTrue(top_left[0] > 150 > top_left[2], top_left)
         self.assertTrue(top_right[2] > 150 > top_right[0], top_right)
+        viewer.process.terminate()
+        warnings = viewer.process.stderr.read().decode().splitlines()
+        self.assertEqual(warnings, ['varnel-view: warning: texture "%s/photo.png" is not a raw '
+                                    'PPM image; ignored' % self.dir])
 
 
 def main():

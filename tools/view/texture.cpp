@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,20 +21,24 @@ std::string directoryOf(const std::string& path) {
 
 // A map_Kd path is written relative to its library, and the library's relative to the
 // model file.
-std::string resolveMap(const GlmModel* model, const char* map) {
+std::string resolveMap(const GlmModel* model, const char* written) {
+    // Files made on Windows separate directories with backslashes.
+    std::string map = written;
+    std::replace(map.begin(), map.end(), '\\', '/');
     if (map[0] == '/') return map;
     std::string directory = directoryOf(model->filepath ? model->filepath : "");
     if (model->mtlfile) directory += directoryOf(model->mtlfile);
     return directory + map;
 }
 
-bool startsAsRawPPM(const std::string& path) {
+// Null when the file starts as a raw PPM image, or else why it cannot be used.
+const char* notRawPPM(const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
+    if (!file) return "cannot be opened";
     char magic[2] = {0, 0};
     const bool raw = std::fread(magic, 1, 2, file) == 2 && magic[0] == 'P' && magic[1] == '6';
     std::fclose(file);
-    return raw;
+    return raw ? nullptr : "is not a raw PPM image";
 }
 
 // The index in view.images of the image at `path`, reading it the first time; -1 when
@@ -44,11 +49,9 @@ int imageFor(const std::string& path, std::vector<std::string>* refused) {
     for (const std::string& earlier : *refused)
         if (earlier == path) return -1;
     refused->push_back(path);
-    if (!startsAsRawPPM(path)) {
-        std::fprintf(stderr,
-                     "varnel-view: warning: texture \"%s\" is not a raw PPM image; "
-                     "ignored\n",
-                     path.c_str());
+    if (const char* problem = notRawPPM(path)) {
+        std::fprintf(stderr, "varnel-view: warning: texture \"%s\" %s; ignored\n", path.c_str(),
+                     problem);
         return -1;
     }
     ViewImage image{path, nullptr, 0, 0, 0};
@@ -68,10 +71,15 @@ void viewReadTextures() {
     const GlmModel* model = view.model;
     view.materialImage.assign(model->materials ? model->materialcount : 0, -1);
     if (!model->texcoords) return;  // nothing to lay an image on
+    // Only the images that some triangles are drawn with are read (and warned about).
+    std::vector<bool> used(view.materialImage.size(), false);
+    for (const GlmGroup* group = model->groups; group; group = group->next)
+        if (group->trianglecount && group->material < used.size()) used[group->material] = true;
     std::vector<std::string> refused;
     for (size_t i = 0; i < view.materialImage.size(); ++i) {
         const char* map = model->materials[i].diffusemap;
-        if (map && *map) view.materialImage[i] = imageFor(resolveMap(model, map), &refused);
+        if (used[i] && map && *map)
+            view.materialImage[i] = imageFor(resolveMap(model, map), &refused);
     }
 }
 
