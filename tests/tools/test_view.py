@@ -157,14 +157,14 @@ class Viewer:
         self.point_at(SIZE[0] // 2, SIZE[1] // 2)  # keys go to the window under the pointer
         xdotool("key", "--delay", 20, *keys)
 
-    def drag(self, start, end, steps=10):
+    def drag(self, start, end, steps=10, button=1):
         self.point_at(*start)
-        xdotool("mousedown", 1)
+        xdotool("mousedown", button)
         for step in range(1, steps + 1):
             self.point_at(start[0] + (end[0] - start[0]) * step // steps,
                           start[1] + (end[1] - start[1]) * step // steps)
             time.sleep(0.02)
-        xdotool("mouseup", 1)
+        xdotool("mouseup", button)
 
 
 def shown(picture):
@@ -233,6 +233,46 @@ class ViewTest(unittest.TestCase):
         viewer.keys("r")
         viewer.wait_for_picture(
             lambda p: bounding_box(p.model_mask())[::2] == (left, right), "the view reset")
+
+    def test_right_drag_zooms_and_middle_drag_pans(self):
+        viewer = Viewer(self, os.path.join(MODELS, "cow.obj"))
+        x0, y0, x1, y1 = bounding_box(viewer.wait_for_picture(shown, "the cow").model_mask())
+        viewer.drag((400, 300), (400, 250), button=3)  # up: closer
+
+        def larger(picture):
+            a, b, c, d = bounding_box(picture.model_mask())
+            return c - a > 1.2 * (x1 - x0) and d - b > 1.2 * (y1 - y0)
+        viewer.wait_for_picture(larger, "the cow closer")
+        viewer.keys("r")
+        viewer.wait_for_picture(lambda p: bounding_box(p.model_mask()) == (x0, y0, x1, y1),
+                                "the view reset")
+        viewer.drag((400, 300), (300, 250), button=2)
+
+        def moved(picture):
+            a, b, c, d = bounding_box(picture.model_mask())
+            return (abs(a - (x0 - 100)) <= 3 and abs(c - (x1 - 100)) <= 3 and
+                    abs(b - (y0 - 50)) <= 3)
+        viewer.wait_for_picture(moved, "the cow moved with the pointer")
+
+    def test_crease_angle_zero_looks_like_flat_shading(self):
+        viewer = Viewer(self, os.path.join(MODELS, "cow.obj"))
+        smooth = viewer.wait_for_picture(shown, "the cow").rgb
+        viewer.keys("s")
+        flat = viewer.wait_for_picture(lambda p: p.rgb != smooth, "flat shading").rgb
+        # Back to smooth shading, then the crease from 90 down to 0 degrees: every corner
+        # takes its own facet's normal, which is what flat shading draws.
+        viewer.keys("s", "n", "n", "n", "n", "n", "n")
+
+        def like(reference, share):
+            def check(picture):
+                differing = sum(1 for x, y, c in picture.pixels()
+                                if max(abs(a - b) for a, b in zip(c, reference.pixel(x, y))) > 2)
+                return differing < share * picture.width * picture.height
+            return check
+        reference = Picture(SIZE[0], SIZE[1], flat)
+        viewer.wait_for_picture(like(reference, 0.002), "the crease at 0 like flat shading")
+        viewer.keys("N", "N", "N", "N", "N", "N")
+        viewer.wait_for_picture(lambda p: not like(reference, 0.01)(p), "the crease at 90")
 
     def test_w_shows_the_triangles_as_lines(self):
         viewer = Viewer(self, self.write("cube.obj", CUBE_OBJ))
