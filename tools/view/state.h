@@ -28,7 +28,8 @@ struct ViewState {
     GlmModel* model = nullptr;
     std::string name;  // the file name shown in the title and the text line
 
-    // Drawing choices; a change to any of the first four rebuilds the display lists.
+    // Drawing choices. A change of smooth, materials or creaseAngle sets listsStale, and
+    // the next frame records the display lists again; the others only change GL state.
     bool smooth = true;      // vertex normals, or facet normals
     bool materials = true;   // the file's materials and textures, or one colour
     float creaseAngle = 90;  // degrees, for the computed vertex normals
