@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     const int frames = argc == 3 ? std::max(1, std::atoi(argv[2])) : 20;
     std::string error;
     const double loadStart = nowMs();
-    if (!viewLoadModel(argv[1], &error)) {
+    if (!viewLoadModel(argv[1], false, &error)) {
         std::fprintf(stderr, "view_bench: %s\n", error.c_str());
         return 1;
     }

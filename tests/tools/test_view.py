@@ -202,6 +202,16 @@ class ViewTest(unittest.TestCase):
                 self.assertIn(where, result.stderr)
                 self.assertEqual(view_windows(), set())
 
+    def test_usage_errors_exit_2_before_any_window(self):
+        cow = os.path.join(MODELS, "cow.obj")
+        for args in [[], [cow, cow], ["--frobnicate", cow]]:
+            with self.subTest(args=args):
+                result = subprocess.run([VIEW] + args, capture_output=True, text=True,
+                                        timeout=TIMEOUT)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn("usage: varnel-view", result.stderr)
+                self.assertEqual(view_windows(), set())
+
     def test_model_is_lit_in_its_materials(self):
         viewer = Viewer(self, os.path.join(MODELS, "cow.obj"))
         title = xdotool("getwindowname", viewer.window).stdout.strip()

@@ -1,5 +1,5 @@
 // varnel-view: shows one OBJ model, fitted, lit and filled, with its materials.
-//   varnel-view [GLUT options] FILE.obj
+//   varnel-view [GLUT options] [--exact] FILE.obj
 // The model is read before any window opens: a file that cannot be read gives one
 // message on standard error and exit status 1.
 #include <GL/freeglut.h>
@@ -17,7 +17,7 @@
 namespace {
 
 const char kUsage[] =
-    "usage: varnel-view [GLUT options] FILE.obj\n"
+    "usage: varnel-view [GLUT options] [--exact] FILE.obj\n"
     "Shows the model in a window. Keys:\n";
 
 // GLUT's own options that take a value; the file is the first other argument.
@@ -35,12 +35,22 @@ void printUsage(FILE* out) {
 int main(int argc, char** argv) {
     const char* file = nullptr;
     int files = 0;
+    bool exact = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
             printUsage(stdout);
             return 0;
         }
-        if (argv[i][0] == '-' && argv[i][1] != '\0') {
+        if (!std::strcmp(argv[i], "--exact")) {
+            exact = true;
+            continue;
+        }
+        if (!std::strncmp(argv[i], "--", 2)) {
+            std::fprintf(stderr, "varnel-view: unknown option '%s'\n", argv[i]);
+            printUsage(stderr);
+            return 2;
+        }
+        if (argv[i][0] == '-' && argv[i][1] != '\0') {  // GLUT's, read by glutInit
             if (takesValue(argv[i])) ++i;
             continue;
         }
@@ -52,7 +62,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string error;
-    if (!viewLoadModel(file, &error)) {
+    if (!viewLoadModel(file, exact, &error)) {
         std::fprintf(stderr, "varnel-view: %s\n", error.c_str());
         return 1;
     }

@@ -28,10 +28,10 @@ void viewResetCamera() {
     view.pan[0] = view.pan[1] = 0;
 }
 
-bool viewLoadModel(const char* path, std::string* error) {
+bool viewLoadModel(const char* path, bool exact, std::string* error) {
     std::vector<std::string> warnings;
     progressBegin(kProgram, std::string("reading ") + path);
-    view.model = toolLoadModel(path, false, &warnings, error);
+    view.model = toolLoadModel(path, exact, &warnings, error);
     progressEnd();
     printWarnings(kProgram, warnings);
     if (!view.model) return false;

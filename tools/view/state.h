@@ -59,10 +59,11 @@ extern ViewState view;
 // The camera as it is at start.
 void viewResetCamera();
 
-// Reads the model and prepares it for showing: fitted, with facet normals, and with
-// vertex normals at the crease angle when the file has none. Returns false with the
-// reader's message in `error`.
-bool viewLoadModel(const char* path, std::string* error);
+// Reads the model (by the exporters' rules, or with `exact` by glmReadOBJ's) and
+// prepares it for showing: fitted, with facet normals, and with vertex normals at the
+// crease angle when the file has none. Returns false with the reader's message in
+// `error`.
+bool viewLoadModel(const char* path, bool exact, std::string* error);
 
 // Recomputes the vertex normals at the current crease angle.
 void viewRecomputeNormals();
