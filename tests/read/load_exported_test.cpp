@@ -21,15 +21,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // The name of the material each triangle is drawn with, through the group that lists it;
-// "" for a triangle no group lists, "+" for one listed twice.
+// "(none)" for a triangle no group lists, "(twice)" for one listed twice.
 std::vector<std::string> triangleMaterials(const GlmModel* model) {
-    std::vector<std::string> names(model->trianglecount);
+    std::vector<std::string> names(model->trianglecount, "(none)");
+    std::vector<bool> listed(model->trianglecount, false);
     for (const GlmGroup* group = model->groups; group; group = group->next) {
         std::string material =
             model->materials ? model->materials[group->material].name : std::string("default");
         for (uint32_t i = 0; i < group->trianglecount; ++i) {
-            std::string& name = names.at(group->triangles[i]);
-            name = name.empty() ? material : "+";
+            uint32_t t = group->triangles[i];
+            names.at(t) = listed[t] ? "(twice)" : material;
+            listed[t] = true;
         }
     }
     return names;
@@ -475,6 +477,60 @@ TEST(ExportedCorpus, EveryTriangleOfTheMultiMaterialFilesHasTheMaterialItsFaceNa
         ASSERT_EQ(materialsUsed.count(name), 1u) << "not read by both rules";
         EXPECT_GT(materialsUsed[name].first, materialsUsed[name].second);
     }
+}
+
+// Every corpus file, fuzzer finds included, loads by the exported rules into a model whose
+// every index names an element and whose every triangle one group lists, or is refused
+// with one message of one line.
+TEST(ExportedCorpus, EveryFileLoadsSoundlyOrIsRefusedWithOneMessage) {
+    const fs::path root(VARNEL_CORPUS);
+    if (!fs::is_directory(root)) GTEST_SKIP() << "corpus not found at " << VARNEL_CORPUS;
+    size_t files = 0;
+    for (const char* folder : {"tinyobjloader", "assimp"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() || extension == ".mtl" || extension == ".md" ||
+                extension == ".txt")
+                continue;
+            SCOPED_TRACE(entry.path().string());
+            ++files;
+            WarningLog log;
+            GlmLoadOptions options = log.options(GLM_LOAD_EXPORTED);
+            char* error = nullptr;
+            GlmModel* model = glmLoadOBJ(entry.path().c_str(), &options, &error);
+            for (const std::string& warning : log.messages)
+                EXPECT_EQ(warning.find('\n'), std::string::npos) << warning;
+            if (!model) {
+                ASSERT_NE(error, nullptr);
+                EXPECT_NE(std::string(error), "");
+                EXPECT_EQ(std::string(error).find('\n'), std::string::npos) << error;
+                std::free(error);
+                continue;
+            }
+            EXPECT_EQ(error, nullptr);
+            for (uint32_t t = 0; t < model->trianglecount; ++t) {
+                const GlmTriangle& triangle = model->triangles[t];
+                for (int k = 0; k < 3; ++k) {
+                    EXPECT_GE(triangle.vertexidx[k], 1u);
+                    EXPECT_LE(triangle.vertexidx[k], model->vertexcount);
+                    EXPECT_LE(triangle.normalidx[k], model->normals ? model->normalcount : 0);
+                    EXPECT_LE(triangle.texcoordidx[k], model->texcoords ? model->texcoordcount : 0);
+                }
+            }
+            std::vector<int> listed(model->trianglecount, 0);
+            uint32_t groups = 0;
+            for (const GlmGroup* group = model->groups; group; group = group->next, ++groups) {
+                EXPECT_LT(group->material, std::max(model->materialcount, 1u));
+                for (uint32_t i = 0; i < group->trianglecount; ++i)
+                    ++listed.at(group->triangles[i]);
+            }
+            EXPECT_EQ(std::count(listed.begin(), listed.end(), 1), long(listed.size()))
+                << "a triangle listed by no group, or by two";
+            EXPECT_EQ(groups, model->groupcount);
+            glmFreeModel(model);
+        }
+    }
+    EXPECT_GT(files, 100u);
 }
 
 }  // namespace
