@@ -123,7 +123,7 @@ const ExportedCase kExportedCases[] = {
      {{"a.mtl", "newmtl shared\nKd 1 0 0\n"}, {"b.mtl", "newmtl shared\nKd 0 0 1\nnewmtl onlyb\n"}},
      {"shared", "onlyb"},
      {"default", "default"},
-     {"@/b.mtl: material \"shared\" is defined again; the first definition is kept."}},
+     {"@/b.mtl:1: material \"shared\" is defined again; the first definition is kept."}},
     {"MissingLibraryWarnsAndTheReadGoesOn",
      "mtllib none.mtl c.mtl\n" + kSquare + "usemtl red\nf 1 2 3\n",
      {kColours},
@@ -278,6 +278,40 @@ TEST_F(ExportedLoad, ExactRulesKeepTheirOwnReadingOfTheSameFile) {
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(triangleMaterials(model), (std::vector<std::string>{"green", "green"}));
     EXPECT_EQ(triangleGroups(model), (std::vector<std::string>{" cube", " cube"}));
+    glmFreeModel(model);
+}
+
+// Each triangle as its vertex indices and material, in an order of their own.
+std::vector<std::string> trianglesWithMaterials(const GlmModel* model) {
+    std::vector<std::string> materials = triangleMaterials(model), found;
+    for (uint32_t t = 0; t < model->trianglecount; ++t) {
+        const uint32_t* v = model->triangles[t].vertexidx;
+        found.push_back(std::to_string(v[0]) + " " + std::to_string(v[1]) + " " +
+                        std::to_string(v[2]) + " " + materials[t]);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST_F(ExportedLoad, WrittenBackEveryTriangleKeepsItsMaterial) {
+    write("a.mtl", "newmtl red\nKd 1 0 0\nmap_Kd red.ppm\n");
+    write("b.mtl", "newmtl blue\nKd 0 0 1\n");
+    std::string path = write("m.obj", "mtllib a.mtl b.mtl\n" + kSquare +
+                                          "o cube\nusemtl red\nf 1 2 3\nusemtl blue\nf 1 3 4\n"
+                                          "usemtl red\nf 2 3 4\ng side\nf 1 2 4\n");
+    GlmLoadOptions options{GLM_LOAD_EXPORTED, 1, nullptr, nullptr};
+    GlmModel* model = glmLoadOBJ(path.c_str(), &options, nullptr);
+    ASSERT_NE(model, nullptr);
+    std::string copy = dir_ + "/copy.obj";
+    glmWriteOBJ(model, copy.c_str(), GLM_MODE_MATERIAL);
+    GlmModel* again = glmLoadOBJ(copy.c_str(), &options, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(trianglesWithMaterials(again), trianglesWithMaterials(model));
+    EXPECT_THAT(trianglesWithMaterials(model),
+                ElementsAre("1 2 3 red", "1 2 4 red", "1 3 4 blue", "2 3 4 red"));
+    ASSERT_EQ(again->materialcount, 3u);
+    EXPECT_STREQ(again->materials[1].diffusemap, "red.ppm");
+    glmFreeModel(again);
     glmFreeModel(model);
 }
 
