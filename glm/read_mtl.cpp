@@ -5,10 +5,10 @@
 // fills the materials. Both skip the rest of a line after the words and numbers they use,
 // so the second never meets a newmtl the first did not count.
 
-#include <cinttypes>
-#include <cstdlib>
 #include <atomic>
+#include <cinttypes>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
