@@ -1,10 +1,17 @@
 // read.cpp: glmReadOBJ, the two passes over an OBJ file, faces and groups.
 //
 // The first pass counts vertices, normals, texture coordinates and triangles (in all and
-// per group), creates the groups and reads the material library; then every array is
-// allocated once at its final size, and the second pass fills them. Both passes consume
-// every statement with the same routines, so the counted sizes hold; the second pass
-// still checks each slot it fills, so a disagreement would be a clean failure.
+// per group), creates the group records and reads the material libraries; then every
+// array is allocated once at its final size, and the second pass fills them. Both passes
+// consume every statement with the same routines, so the counted sizes hold; the second
+// pass still checks each slot it fills, so a disagreement would be a clean failure. The
+// first pass also lists the record each group statement selects, which the second
+// follows instead of finding names again.
+//
+// Both passes exist once per set of rules (a template argument): the exact rules, which
+// glmReadOBJ keeps, and the exported ones, which differ only in the statements they
+// recognise, how names are taken, the record a material change selects, the libraries,
+// and, after the second pass, the cutting of polygons that are not convex.
 
 #include <algorithm>
 #include <cinttypes>

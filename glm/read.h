@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -480,7 +481,8 @@ GlmGroup* _glmNewGroup(GlmModel* model, const char* name);
 struct GlmMaterialLibrary {
     GlmMaterial* materials;
     uint32_t count;
-    bool missing;  // the file could not be opened
+    bool missing;                 // the file could not be opened
+    std::vector<uint64_t> lines;  // exported rules: the line of each material's newmtl
 };
 
 // Libraries merged into one model's materials by the exported rules.

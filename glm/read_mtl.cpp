@@ -5,10 +5,10 @@
 // fills the materials. Both skip the rest of a line after the words and numbers they use,
 // so the second never meets a newmtl the first did not count.
 
-#include <cinttypes>
-#include <cstdlib>
 #include <atomic>
+#include <cinttypes>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -108,6 +108,7 @@ struct GlmMaterialFill {
     // a d line gave its alpha, which then wins over Tr.
     std::vector<float> transparency;
     std::vector<bool> dissolved;
+    std::vector<uint64_t> lines;  // of each newmtl
 };
 
 static bool startMaterial(GlmMaterialFill* fill, GlmText* text, const std::string& name,
@@ -156,6 +157,7 @@ static bool fillExported(GlmMaterialFill* fill, GlmText* text, std::string_view 
     GlmMaterial* material = &fill->materials[fill->current];
     bool ok = true;
     if (word == "newmtl") {
+        fill->lines[fill->current + 1 < fill->count ? fill->current + 1 : 0] = text->line;
         _glmRestOfLine(text, rest);
         return startMaterial(fill, text, _glmTrimmedName(*rest), failure);
     }
@@ -239,6 +241,7 @@ bool _glmParseMaterialFile(const std::string& path, bool exported, GlmMaterialLi
         if (exported) {
             fill.transparency.assign(fill.count, NAN);
             fill.dissolved.assign(fill.count, false);
+            fill.lines.assign(fill.count, 0);
         }
         ok = fillMaterials(&fill, &text, exported, failure);
     }
@@ -253,6 +256,7 @@ bool _glmParseMaterialFile(const std::string& path, bool exported, GlmMaterialLi
     }
     library->materials = fill.materials;
     library->count = fill.count;
+    library->lines = std::move(fill.lines);
     return true;
 }
 
@@ -305,9 +309,10 @@ void _glmMergeMaterials(GlmModel* model, GlmMaterialLibrary* library, const std:
         auto found = merge->names.find(material->name);
         bool ownDefault = found != merge->names.end() && found->second == 0 && !merge->defaultGiven;
         if (found != merge->names.end() && !ownDefault) {
-            _glmWarn(options, "glmReadMTL()",
-                     "%s: material \"%s\" is defined again; the first definition is kept.",
-                     _glmQuote(path).c_str(), _glmQuote(material->name).c_str());
+            _glmWarn(
+                options, "glmReadMTL()",
+                "%s:%" PRIu64 ": material \"%s\" is defined again; the first definition is kept.",
+                _glmQuote(path).c_str(), library->lines.at(i), _glmQuote(material->name).c_str());
             std::free(material->name);
             std::free(material->diffusemap);
             continue;

@@ -21,15 +21,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // The name of the material each triangle is drawn with, through the group that lists it;
-// "" for a triangle no group lists, "+" for one listed twice.
+// "(none)" for a triangle no group lists, "(twice)" for one listed twice.
 std::vector<std::string> triangleMaterials(const GlmModel* model) {
-    std::vector<std::string> names(model->trianglecount);
+    std::vector<std::string> names(model->trianglecount, "(none)");
+    std::vector<bool> listed(model->trianglecount, false);
     for (const GlmGroup* group = model->groups; group; group = group->next) {
         std::string material =
             model->materials ? model->materials[group->material].name : std::string("default");
         for (uint32_t i = 0; i < group->trianglecount; ++i) {
-            std::string& name = names.at(group->triangles[i]);
-            name = name.empty() ? material : "+";
+            uint32_t t = group->triangles[i];
+            names.at(t) = listed[t] ? "(twice)" : material;
+            listed[t] = true;
         }
     }
     return names;
@@ -121,7 +123,7 @@ const ExportedCase kExportedCases[] = {
      {{"a.mtl", "newmtl shared\nKd 1 0 0\n"}, {"b.mtl", "newmtl shared\nKd 0 0 1\nnewmtl onlyb\n"}},
      {"shared", "onlyb"},
      {"default", "default"},
-     {"@/b.mtl: material \"shared\" is defined again; the first definition is kept."}},
+     {"@/b.mtl:1: material \"shared\" is defined again; the first definition is kept."}},
     {"MissingLibraryWarnsAndTheReadGoesOn",
      "mtllib none.mtl c.mtl\n" + kSquare + "usemtl red\nf 1 2 3\n",
      {kColours},
@@ -276,6 +278,40 @@ TEST_F(ExportedLoad, ExactRulesKeepTheirOwnReadingOfTheSameFile) {
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(triangleMaterials(model), (std::vector<std::string>{"green", "green"}));
     EXPECT_EQ(triangleGroups(model), (std::vector<std::string>{" cube", " cube"}));
+    glmFreeModel(model);
+}
+
+// Each triangle as its vertex indices and material, in an order of their own.
+std::vector<std::string> trianglesWithMaterials(const GlmModel* model) {
+    std::vector<std::string> materials = triangleMaterials(model), found;
+    for (uint32_t t = 0; t < model->trianglecount; ++t) {
+        const uint32_t* v = model->triangles[t].vertexidx;
+        found.push_back(std::to_string(v[0]) + " " + std::to_string(v[1]) + " " +
+                        std::to_string(v[2]) + " " + materials[t]);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+TEST_F(ExportedLoad, WrittenBackEveryTriangleKeepsItsMaterial) {
+    write("a.mtl", "newmtl red\nKd 1 0 0\nmap_Kd red.ppm\n");
+    write("b.mtl", "newmtl blue\nKd 0 0 1\n");
+    std::string path = write("m.obj", "mtllib a.mtl b.mtl\n" + kSquare +
+                                          "o cube\nusemtl red\nf 1 2 3\nusemtl blue\nf 1 3 4\n"
+                                          "usemtl red\nf 2 3 4\ng side\nf 1 2 4\n");
+    GlmLoadOptions options{GLM_LOAD_EXPORTED, 1, nullptr, nullptr};
+    GlmModel* model = glmLoadOBJ(path.c_str(), &options, nullptr);
+    ASSERT_NE(model, nullptr);
+    std::string copy = dir_ + "/copy.obj";
+    glmWriteOBJ(model, copy.c_str(), GLM_MODE_MATERIAL);
+    GlmModel* again = glmLoadOBJ(copy.c_str(), &options, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(trianglesWithMaterials(again), trianglesWithMaterials(model));
+    EXPECT_THAT(trianglesWithMaterials(model),
+                ElementsAre("1 2 3 red", "1 2 4 red", "1 3 4 blue", "2 3 4 red"));
+    ASSERT_EQ(again->materialcount, 3u);
+    EXPECT_STREQ(again->materials[1].diffusemap, "red.ppm");
+    glmFreeModel(again);
     glmFreeModel(model);
 }
 
@@ -475,6 +511,60 @@ TEST(ExportedCorpus, EveryTriangleOfTheMultiMaterialFilesHasTheMaterialItsFaceNa
         ASSERT_EQ(materialsUsed.count(name), 1u) << "not read by both rules";
         EXPECT_GT(materialsUsed[name].first, materialsUsed[name].second);
     }
+}
+
+// Every corpus file, fuzzer finds included, loads by the exported rules into a model whose
+// every index names an element and whose every triangle one group lists, or is refused
+// with one message of one line.
+TEST(ExportedCorpus, EveryFileLoadsSoundlyOrIsRefusedWithOneMessage) {
+    const fs::path root(VARNEL_CORPUS);
+    if (!fs::is_directory(root)) GTEST_SKIP() << "corpus not found at " << VARNEL_CORPUS;
+    size_t files = 0;
+    for (const char* folder : {"tinyobjloader", "assimp"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() || extension == ".mtl" || extension == ".md" ||
+                extension == ".txt")
+                continue;
+            SCOPED_TRACE(entry.path().string());
+            ++files;
+            WarningLog log;
+            GlmLoadOptions options = log.options(GLM_LOAD_EXPORTED);
+            char* error = nullptr;
+            GlmModel* model = glmLoadOBJ(entry.path().c_str(), &options, &error);
+            for (const std::string& warning : log.messages)
+                EXPECT_EQ(warning.find('\n'), std::string::npos) << warning;
+            if (!model) {
+                ASSERT_NE(error, nullptr);
+                EXPECT_NE(std::string(error), "");
+                EXPECT_EQ(std::string(error).find('\n'), std::string::npos) << error;
+                std::free(error);
+                continue;
+            }
+            EXPECT_EQ(error, nullptr);
+            for (uint32_t t = 0; t < model->trianglecount; ++t) {
+                const GlmTriangle& triangle = model->triangles[t];
+                for (int k = 0; k < 3; ++k) {
+                    EXPECT_GE(triangle.vertexidx[k], 1u);
+                    EXPECT_LE(triangle.vertexidx[k], model->vertexcount);
+                    EXPECT_LE(triangle.normalidx[k], model->normals ? model->normalcount : 0);
+                    EXPECT_LE(triangle.texcoordidx[k], model->texcoords ? model->texcoordcount : 0);
+                }
+            }
+            std::vector<int> listed(model->trianglecount, 0);
+            uint32_t groups = 0;
+            for (const GlmGroup* group = model->groups; group; group = group->next, ++groups) {
+                EXPECT_LT(group->material, std::max(model->materialcount, 1u));
+                for (uint32_t i = 0; i < group->trianglecount; ++i)
+                    ++listed.at(group->triangles[i]);
+            }
+            EXPECT_EQ(std::count(listed.begin(), listed.end(), 1), long(listed.size()))
+                << "a triangle listed by no group, or by two";
+            EXPECT_EQ(groups, model->groupcount);
+            glmFreeModel(model);
+        }
+    }
+    EXPECT_GT(files, 100u);
 }
 
 }  // namespace
