@@ -247,6 +247,13 @@ class ExitStatusTest(Fixture):
                 self.assertIn(where, result.stderr)
         self.assertFalse(os.path.exists(out))
 
+    def test_a_report_that_cannot_be_written(self):
+        with open("/dev/full", "w") as full:
+            result = subprocess.run([OBJ, "info", self.cube, "--json"], stdout=full,
+                                    stderr=subprocess.PIPE, text=True, timeout=120)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, "varnel-obj: standard output: No space left on device\n")
+
 
 class ConvertTest(Fixture):
     def test_copy_keeps_everything(self):

@@ -2,7 +2,9 @@
 //   varnel-obj info FILE.obj [--json] [--exact]
 //   varnel-obj convert IN.obj OUT.obj [operations] [--mode MODES] [--exact]
 // Exit status: 0 done, 1 a file that cannot be read or written, 2 a usage error.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "obj/arguments.h"
@@ -20,5 +22,11 @@ int main(int argc, char** argv) {
         std::fputs(objUsage(arguments.command), stdout);
         return 0;
     }
-    return arguments.command == ObjCommand::Info ? runInfo(arguments) : runConvert(arguments);
+    int status = arguments.command == ObjCommand::Info ? runInfo(arguments) : runConvert(arguments);
+    // A report that did not reach its reader (a full disk) is a failed write.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "varnel-obj: standard output: %s\n", std::strerror(errno));
+        status = 1;
+    }
+    return status;
 }
