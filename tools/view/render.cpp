@@ -113,9 +113,13 @@ void setCamera() {
     gluPerspective(30.0, aspect, view.distance * 0.05, view.distance + 10.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    // The light is fixed to the eye: above, left and in front.
-    const GLfloat light[4] = {-0.4f, 0.6f, 1.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, light);
+    // The lights are fixed to the eye: the key light above, left and in front, a weaker
+    // fill from below right, so that no face the eye sees is left to the ambient alone
+    // (which many files set to black).
+    const GLfloat key[4] = {-0.4f, 0.6f, 1.0f, 0.0f};
+    const GLfloat fill[4] = {0.6f, -0.4f, 0.5f, 0.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, key);
+    glLightfv(GL_LIGHT1, GL_POSITION, fill);
     glTranslatef(view.pan[0], view.pan[1], -view.distance);
     glMultMatrixf(view.rotation);
 }
@@ -128,10 +132,15 @@ void viewInitGL() {
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
     glEnable(GL_NORMALIZE);
-    const GLfloat white[4] = {0.9f, 0.9f, 0.9f, 1.0f};
+    const GLfloat white[4] = {0.8f, 0.8f, 0.8f, 1.0f};
     const GLfloat ambient[4] = {0.35f, 0.35f, 0.35f, 1.0f};
     glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
     glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+    const GLfloat dim[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+    const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glEnable(GL_LIGHT1);
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, dim);
+    glLightfv(GL_LIGHT1, GL_SPECULAR, none);
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
     // Files often wind some faces the other way; both sides are lit so none goes black.
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
