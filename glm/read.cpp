@@ -1,11 +1,19 @@
 // read.cpp: glmReadOBJ, the two passes over an OBJ file, faces and groups.
 //
 // The first pass counts vertices, normals, texture coordinates and triangles (in all and
-// per group), creates the groups and reads the material library; then every array is
-// allocated once at its final size, and the second pass fills them. Both passes consume
-// every statement with the same routines, so the counted sizes hold; the second pass
-// still checks each slot it fills, so a disagreement would be a clean failure.
+// per group), creates the group records and reads the material libraries; then every
+// array is allocated once at its final size, and the second pass fills them. Both passes
+// consume every statement with the same routines, so the counted sizes hold; the second
+// pass still checks each slot it fills, so a disagreement would be a clean failure. The
+// first pass also lists the record each group statement selects, which the second
+// follows instead of finding names again.
+//
+// Both passes exist once per set of rules (a template argument): the exact rules, which
+// glmReadOBJ keeps, and the exported ones, which differ only in the statements they
+// recognise, how names are taken, the record a material change selects, the libraries,
+// and, after the second pass, the cutting of polygons that are not convex.
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +21,9 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "glm/internal.h"
 #include "glm/read.h"
@@ -41,15 +52,43 @@ struct GlmGroupSlot {
     uint32_t capacity;  // triangles counted for the group by the first pass
 };
 
+// A slot of the table that finds a group record by its key. The key itself is not kept:
+// a lookup compares the record's own name (and material) where the hashes agree.
+struct GlmRecordSlot {
+    uint32_t hash;    // of the key
+    uint32_t record;  // index into records, plus one; 0 for an empty slot
+};
+
+// A polygon of four or more corners: its fan's first triangle and its corner count.
+struct GlmPolygon {
+    uint32_t firstTriangle;
+    uint64_t corners;
+};
+
 struct GlmObjParse {
     GlmModel* model;
     GlmText text;
     GlmReadFailure* failure;
-    const GlmLoadOptions* options;                         // rules and where warnings go
-    std::unordered_map<std::string, GlmGroupSlot> groups;  // by name
-    std::unordered_map<std::string, uint32_t> materials;   // first index of each name
-    GlmGroupSlot current;                                  // current group
-    uint32_t material;                                     // current material
+    const GlmLoadOptions* options;  // rules and where warnings go
+    // Group records in the order they were made, and each one's key: its name by the exact
+    // rules, its name and material by the exported ones.
+    std::vector<GlmGroupSlot> records;
+    std::vector<GlmRecordSlot> recordTable;  // records by key
+    size_t recordTableUsed;                  // slots in use
+    // The record each group (and, exported, object and material) statement selects, as the
+    // first pass found it; the second pass follows the list instead of looking names up.
+    std::vector<uint32_t> selections;
+    size_t selected;                                      // selections followed so far
+    std::unordered_map<std::string, uint32_t> materials;  // first index of each name
+    GlmGroupSlot current;                                 // current group
+    uint32_t currentRecord;                               // its index in records
+    uint32_t material;                                    // current material
+    std::string groupName;                                // exported: the current group's
+    // Libraries parsed so far by name: each is read once however often it is named.
+    std::unordered_map<std::string, GlmMaterialLibrary> libraries;
+    GlmMaterialLibrary* lastLibrary;   // exact: the library the model keeps
+    GlmMaterialMerge merge;            // exported: the libraries merged so far
+    std::vector<GlmPolygon> polygons;  // exported: polygons the fan may not suit
     // The first pass's counts; the second pass's running counters.
     uint64_t vertices, normals, texcoords, triangles;
     uint64_t statementLine;  // line of the keyword being handled
@@ -131,10 +170,10 @@ static void failIndexOverflow(GlmObjParse* parse) {
 // and hands each corner to `corner` with its position from 1. Returns the number of
 // corners, or -1 on failure. Shared by both passes so that both consume the same text.
 template <GlmFaceForm Form, typename Corner>
-static int readCorners(GlmObjParse* parse, const GlmCorner& first, Corner& corner) {
+static int64_t readCorners(GlmObjParse* parse, const GlmCorner& first, Corner& corner) {
     GlmText* text = &parse->text;
     constexpr std::integral_constant<GlmFaceForm, Form> form{};
-    int corners = 0;
+    int64_t corners = 0;  // 64 bits: a face may have more than 2^31 corners
     if (!corner(form, first, ++corners)) return -1;
     bool overflow = false;
     while (_glmSkipSpace(text)) {
@@ -153,7 +192,7 @@ static int readCorners(GlmObjParse* parse, const GlmCorner& first, Corner& corne
 
 // Reads a face statement (its keyword is read): see readCorners.
 template <typename Corner>
-static int readFace(GlmObjParse* parse, Corner corner) {
+static int64_t readFace(GlmObjParse* parse, Corner corner) {
     GlmText* text = &parse->text;
     if (!_glmSkipSpace(text)) return 0;
     const char* word = text->p;
@@ -191,9 +230,9 @@ static bool startsCorner(const char* p) {
 // The corners of a face, its keyword read, for the counting pass: a plain line is counted
 // without converting its indices, unless a number on a later line would go on with the
 // face (or the next line lies in the next block); the exact reading takes every other.
-static int countFaceCorners(GlmObjParse* parse) {
+static int64_t countFaceCorners(GlmObjParse* parse) {
     GlmText* text = &parse->text;
-    int corners = 0;
+    int64_t corners = 0;
     const char* lineEnd = nullptr;
     if (_glmCountPlainFace(text->p, &corners, &lineEnd)) {
         const char* q = lineEnd;
@@ -222,19 +261,85 @@ static std::string groupKey(const std::string& name) {
     return std::string(name.c_str());
 }
 
-// The group of that name, created when new; the map keeps the list walk out of the pass.
-static GlmGroupSlot ensureGroupSlot(GlmObjParse* parse, const std::string& name) {
-    std::string key = groupKey(name);
-    auto found = parse->groups.find(key);
-    if (found != parse->groups.end()) return found->second;
-    GlmGroupSlot slot{_glmNewGroup(parse->model, key.c_str()), 0};
-    parse->groups.emplace(std::move(key), slot);
-    return slot;
+static bool exportedRules(const GlmObjParse* parse) {
+    return (parse->options->flags & GLM_LOAD_EXPORTED) != 0;
+}
+
+// The hash of a record's key: its name, and by the exported rules its material.
+static uint32_t recordHash(std::string_view name, uint32_t material) {
+    uint64_t h = std::hash<std::string_view>{}(name) ^ (uint64_t(material) * 0x9E3779B97F4A7C15u);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9u;
+    return uint32_t(h >> 32);
+}
+
+// The index of the record of that name (and, exported, that material), or -1. An open-
+// addressed table of small slots: at millions of groups, lookups in a table of nodes spent
+// most of the read waiting on memory.
+static int64_t findRecord(const GlmObjParse* parse, std::string_view name, uint32_t material,
+                          uint32_t hash) {
+    const std::vector<GlmRecordSlot>& table = parse->recordTable;
+    if (table.empty()) return -1;
+    const size_t mask = table.size() - 1;
+    const bool byMaterial = exportedRules(parse);
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const GlmRecordSlot& slot = table[at];
+        if (slot.record == 0) return -1;
+        if (slot.hash != hash) continue;
+        const GlmGroup* group = parse->records[slot.record - 1].group;
+        if ((!byMaterial || group->material == material) && name == group->name)
+            return slot.record - 1;
+    }
+}
+
+static void placeRecord(std::vector<GlmRecordSlot>* table, GlmRecordSlot slot) {
+    const size_t mask = table->size() - 1;
+    size_t at = slot.hash & mask;
+    while ((*table)[at].record != 0) at = (at + 1) & mask;
+    (*table)[at] = slot;
+}
+
+// Files the record under a key's hash; the table stays at most half full.
+static void fileRecord(GlmObjParse* parse, uint32_t hash, uint32_t index) {
+    std::vector<GlmRecordSlot>& table = parse->recordTable;
+    if (2 * (parse->recordTableUsed + 1) > table.size()) {
+        std::vector<GlmRecordSlot> grown(std::max<size_t>(64, 2 * table.size()));
+        for (const GlmRecordSlot& slot : table)
+            if (slot.record != 0) placeRecord(&grown, slot);
+        table.swap(grown);
+    }
+    placeRecord(&table, GlmRecordSlot{hash, index + 1});
+    ++parse->recordTableUsed;
+}
+
+// Selects, for both passes, the record of that name (a C string) and, by the exported
+// rules, that material; makes it when new.
+static bool selectRecord(GlmObjParse* parse, const std::string& name, uint32_t material) {
+    if (!exportedRules(parse)) material = 0;
+    const uint32_t hash = recordHash(name, material);
+    int64_t found = findRecord(parse, name, material, hash);
+    uint32_t index;
+    if (found >= 0) {
+        index = uint32_t(found);
+    } else {
+        if (parse->records.size() >= kGlmMaxCount) {
+            uint64_t groups = parse->records.size();
+            if (!countAdd(parse, &groups, 1, "groups")) return false;
+        }
+        index = uint32_t(parse->records.size());
+        GlmGroup* group = _glmNewGroup(parse->model, name.c_str());
+        group->material = material;
+        parse->records.push_back(GlmGroupSlot{group, 0});
+        fileRecord(parse, hash, index);
+    }
+    parse->currentRecord = index;
+    parse->selections.push_back(index);
+    return true;
 }
 
 static void failUnknownToken(GlmObjParse* parse, std::string_view word) {
     // The word as "%s" prints it: up to a NUL byte.
-    std::string quoted = "Unknown token \"" + std::string(word.substr(0, word.find('\0'))) + "\".";
+    std::string quoted = "Unknown token \"" + _glmQuote(word.substr(0, word.find('\0'))) + "\".";
     _glmSetFailureTexts(
         parse->failure, true, "glmFirstPass(): " + quoted + "\n",
         std::string(parse->text.path) + ":" + std::to_string(parse->text.line) + ": " + quoted);
@@ -300,7 +405,7 @@ static inline const char* plainCorner(const char* p, int32_t written[3]) {
 // corners and, when filling, resolves and stores each triangle. Returns the corners, or
 // 0 when the line is not plain. A count of fewer than three is not plain either: it warns.
 template <GlmFaceForm Form, bool Fill>
-static int plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t firstWritten[3]) {
+static int64_t plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t firstWritten[3]) {
     constexpr bool hasTexture = Form == GLM_FORM_VERTEX_TEXTURE || Form == GLM_FORM_ALL;
     constexpr bool hasNormal = Form == GLM_FORM_VERTEX_NORMAL || Form == GLM_FORM_ALL;
     constexpr int normalField = Form == GLM_FORM_ALL ? 2 : 1;
@@ -317,7 +422,7 @@ static int plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t fir
         return ok;
     };
     if (Fill && !resolve(firstWritten, &first)) return 0;
-    int corners = 1;
+    int64_t corners = 1;
     for (;;) {
         while (_glmByteClass(p) == GLM_BYTE_BLANK) ++p;
         if (*p == '\n') break;
@@ -362,7 +467,7 @@ static int plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t fir
 // feed, and, when filling, its triangles stored. 0 when it is not plain; then nothing has
 // changed that the exact reading would not set again.
 template <bool Fill>
-static int plainFace(GlmObjParse* parse) {
+static int64_t plainFace(GlmObjParse* parse) {
     const char* p = parse->text.p;
     while (_glmByteClass(p) == GLM_BYTE_BLANK) ++p;
     int32_t written[3] = {0, 0, 0};
@@ -370,7 +475,7 @@ static int plainFace(GlmObjParse* parse) {
     if (!p) return 0;
     const uint64_t triangles = parse->triangles;
     const uint32_t groupTriangles = parse->current.group ? parse->current.group->trianglecount : 0;
-    int corners = 0;
+    int64_t corners = 0;
     if (*p != '/') {
         if (_glmByteClass(p) == GLM_BYTE_BLANK || *p == '\n')
             corners = plainFaceCorners<GLM_FORM_VERTEX, Fill>(parse, p, written);
@@ -395,13 +500,151 @@ static int plainFace(GlmObjParse* parse) {
     return corners;
 }
 
+// Whether a word is a statement the exported rules read; they skip every other.
+static bool isExportedKeyword(std::string_view word) {
+    switch (word.size()) {
+        case 1:
+            return word[0] == 'v' || word[0] == 'f' || word[0] == 'g' || word[0] == 'o';
+        case 2:
+            return word == "vn" || word == "vt";
+        case 6:
+            return word == "mtllib" || word == "usemtl";
+        default:
+            return false;
+    }
+}
+
+// The material of that name, as glmFindMaterial finds it (names compare as C strings, the
+// first match wins), with its message for a name the model lacks.
+static uint32_t findMaterial(GlmObjParse* parse,
+                             const std::unordered_map<std::string, uint32_t>& names,
+                             const std::string& name) {
+    auto found = names.find(name);
+    if (found == names.end() && name.find('\0') != std::string::npos)
+        found = names.find(std::string(name.c_str()));
+    if (found != names.end()) return found->second;
+    std::string quoted = "can't find material \"" + _glmQuote(name.c_str()) + "\".";
+    _glmWarnTexts(
+        parse->options, "glmFindMaterial():  " + quoted + "\n",
+        std::string(parse->text.path) + ":" + std::to_string(parse->statementLine) + ": " + quoted);
+    return 0;
+}
+
+// Exact rules: the library the line names replaces the model's materials once the pass
+// ends. Each name is parsed once.
+static bool readLibraryExact(GlmObjParse* parse) {
+    GlmModel* model = parse->model;
+    _glmRestOfLine(&parse->text, &parse->scratch);
+    std::string name = _glmNameOnLine(parse->scratch);
+    if (name.empty()) return true;
+    std::free(model->mtlfile);
+    model->mtlfile = _glmStrdup(name.c_str(), "glmReadOBJ()");
+    auto found = parse->libraries.find(model->mtlfile);
+    if (found == parse->libraries.end()) {
+        GlmMaterialLibrary library;
+        if (!_glmParseMaterialFile(_glmLibraryPath(model, model->mtlfile), false, &library,
+                                   parse->failure))
+            return false;
+        found = parse->libraries.emplace(model->mtlfile, library).first;
+    }
+    parse->lastLibrary = &found->second;
+    return true;
+}
+
+static bool isRegularFile(const std::string& path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The library names of a line by the exported rules: the whole name when that file
+// exists, else its words.
+static std::vector<std::string> libraryNames(const GlmModel* model, const std::string& whole) {
+    if (whole.find_first_of(" \t\r\v\f") == std::string::npos ||
+        isRegularFile(_glmLibraryPath(model, whole)))
+        return {whole};
+    std::vector<std::string> names;
+    size_t i = 0;
+    while (i < whole.size()) {
+        size_t first = whole.find_first_not_of(" \t\r\v\f", i);
+        if (first == std::string::npos) break;
+        i = whole.find_first_of(" \t\r\v\f", first);
+        if (i == std::string::npos) i = whole.size();
+        names.push_back(whole.substr(first, i - first));
+    }
+    return names;
+}
+
+// Exported rules: every library the line names is merged into the model's materials, each
+// once; one that cannot be opened is a warning.
+static bool readLibrariesExported(GlmObjParse* parse) {
+    GlmModel* model = parse->model;
+    const uint64_t line = parse->text.line;
+    _glmRestOfLine(&parse->text, &parse->scratch);
+    std::string whole = groupKey(_glmTrimmedName(parse->scratch));
+    if (whole.empty()) return true;
+    for (const std::string& name : libraryNames(model, whole)) {
+        if (!parse->libraries.emplace(name, GlmMaterialLibrary{}).second) continue;
+        std::string path = _glmLibraryPath(model, name);
+        GlmMaterialLibrary library;
+        GlmReadFailure failure{};
+        if (!_glmParseMaterialFile(path, true, &library, &failure)) {
+            if (!library.missing) {
+                *parse->failure = failure;
+                return false;
+            }
+            _glmWarn(parse->options, "glmReadOBJ()",
+                     "%s:%" PRIu64 ": can't open material file \"%s\"; no materials from it.",
+                     parse->text.path, line, _glmQuote(path).c_str());
+            continue;
+        }
+        _glmMergeMaterials(model, &library, path, &parse->merge, parse->options);
+        if (!model->mtlfile) model->mtlfile = _glmStrdup(name.c_str(), "glmReadOBJ()");
+    }
+    return true;
+}
+
+// Exported rules: a group or object line selects the record of its name and the current
+// material; a bare one selects "default".
+static bool selectGroupExported(GlmObjParse* parse) {
+    _glmRestOfLine(&parse->text, &parse->scratch);
+    std::string name = groupKey(_glmTrimmedName(parse->scratch));
+    parse->groupName = name.empty() ? "default" : name;
+    return selectRecord(parse, parse->groupName, parse->material);
+}
+
+// Exported rules: a material line makes its material current. A group that already has
+// triangles goes on in the record of its name and that material; one without any takes
+// the material itself (unless that record exists).
+static bool useMaterialExported(GlmObjParse* parse) {
+    parse->statementLine = parse->text.line;
+    _glmRestOfLine(&parse->text, &parse->scratch);
+    uint32_t material = findMaterial(parse, parse->merge.names, _glmTrimmedName(parse->scratch));
+    parse->material = material;
+    GlmGroup* group = parse->records[parse->currentRecord].group;
+    const uint32_t hash = recordHash(parse->groupName, material);
+    if (group->trianglecount == 0 && findRecord(parse, parse->groupName, material, hash) < 0) {
+        // The slot of the old key stays, but no longer matches: lookups compare the material.
+        group->material = material;
+        fileRecord(parse, hash, parse->currentRecord);
+        parse->selections.push_back(parse->currentRecord);
+        return true;
+    }
+    return selectRecord(parse, parse->groupName, material);
+}
+
 // Counting pass: sizes of every array, the groups and their triangle counts.
+template <bool Exported>
 static bool glmFirstPass(GlmObjParse* parse) {
     GlmText* text = &parse->text;
-    GlmModel* model = parse->model;
-    GlmGroup* group = ensureGroupSlot(parse, "default").group;
+    parse->groupName = "default";
+    if (!selectRecord(parse, "default", 0)) return false;
+    GlmGroup* group = parse->records[parse->currentRecord].group;
     std::string_view word;
     while (!parse->failure->failed && _glmReadWord(text, &word)) {
+        if (Exported && !isExportedKeyword(word)) {
+            _glmSkipLine(text);
+            continue;
+        }
         switch (word[0]) {
             case 'v': {
                 uint64_t* counter = &parse->vertices;
@@ -421,7 +664,7 @@ static bool glmFirstPass(GlmObjParse* parse) {
                 break;
             }
             case 'f': {
-                int corners = plainFace<false>(parse);
+                int64_t corners = plainFace<false>(parse);
                 if (corners == 0) corners = countFaceCorners(parse);
                 if (corners < 0) return false;
                 if (corners >= 3) {
@@ -431,24 +674,34 @@ static bool glmFirstPass(GlmObjParse* parse) {
                 }
                 break;
             }
-            case 'g':
-                _glmRestOfLine(text, &parse->scratch);
-                if (parse->groups.size() >= kGlmMaxCount) {
-                    uint64_t groups = parse->groups.size();
-                    if (!countAdd(parse, &groups, 1, "groups")) return false;
+            case 'o':
+                if (!Exported) {
+                    _glmSkipLine(text);
+                    break;
                 }
-                group = ensureGroupSlot(parse, parse->scratch).group;
+                [[fallthrough]];
+            case 'g':
+                if (Exported) {
+                    if (!selectGroupExported(parse)) return false;
+                } else {
+                    _glmRestOfLine(text, &parse->scratch);
+                    std::string name = groupKey(parse->scratch);
+                    if (!selectRecord(parse, name, 0)) return false;
+                }
+                group = parse->records[parse->currentRecord].group;
                 break;
-            case 'm': {
-                _glmRestOfLine(text, &parse->scratch);
-                std::string name = _glmNameOnLine(parse->scratch);
-                if (name.empty()) break;
-                std::free(model->mtlfile);
-                model->mtlfile = _glmStrdup(name.c_str(), "glmReadOBJ()");
-                if (!_glmParseMTL(model, model->mtlfile, parse->failure, parse->options))
+            case 'm':
+                if (!(Exported ? readLibrariesExported(parse) : readLibraryExact(parse)))
                     return false;
                 break;
-            }
+            case 'u':
+                if (!Exported) {
+                    _glmSkipLine(text);
+                    break;
+                }
+                if (!useMaterialExported(parse)) return false;
+                group = parse->records[parse->currentRecord].group;
+                break;
             default:
                 _glmSkipLine(text);
                 break;
@@ -480,8 +733,7 @@ static void allocateArrays(GlmObjParse* parse) {
     }
     model->triangles = static_cast<GlmTriangle*>(
         _glmCalloc(model->trianglecount, sizeof(GlmTriangle), "glmReadOBJ()"));
-    for (auto& entry : parse->groups) {
-        GlmGroupSlot& slot = entry.second;
+    for (GlmGroupSlot& slot : parse->records) {
         slot.capacity = slot.group->trianglecount;
         slot.group->triangles = static_cast<uint32_t*>(
             _glmMalloc(size_t(slot.capacity) * sizeof(uint32_t), "glmReadOBJ()"));
@@ -575,28 +827,29 @@ static inline __attribute__((always_inline)) bool readCoordinateLine(GlmObjParse
     return true;
 }
 
-// Reports an index that names no element.
+// Reports an index that names no element: a failure, but by the exported rules a warning
+// for a texture coordinate or normal index, which becomes 0. Returns whether to go on.
 static bool failIndex(GlmObjParse* parse, const char* kind, int32_t written, uint64_t read,
-                      uint32_t total) {
+                      uint32_t total, uint32_t* index) {
+    char why[64];
+    if (written == 0)
+        std::snprintf(why, sizeof why, "indices count from 1");
+    else if (written > 0)
+        std::snprintf(why, sizeof why, "the file has %" PRIu32, total);
+    else
+        std::snprintf(why, sizeof why, "%" PRIu64 " read before this face", read);
     const char* path = parse->text.path;
-    uint64_t line = parse->text.line;
-    if (written == 0) {
-        _glmSetFailure(parse->failure, "glmReadOBJ()",
-                       "%s:%" PRIu64
-                       ": %s index 0 names no element "
-                       "(indices count from 1).",
-                       path, line, kind);
-    } else if (written > 0) {
-        _glmSetFailure(parse->failure, "glmReadOBJ()",
-                       "%s:%" PRIu64 ": %s index %" PRId32
-                       " names no element (the file has %" PRIu32 ").",
-                       path, line, kind, written, total);
-    } else {
-        _glmSetFailure(parse->failure, "glmReadOBJ()",
-                       "%s:%" PRIu64 ": %s index %" PRId32 " names no element (%" PRIu64
-                       " read before this face).",
-                       path, line, kind, written, read);
+    const uint64_t line = parse->text.line;
+    if (exportedRules(parse) && std::strcmp(kind, "vertex") != 0) {
+        _glmWarn(parse->options, "glmReadOBJ()",
+                 "%s:%" PRIu64 ": %s index %" PRId32 " names no element (%s); using 0.", path, line,
+                 kind, written, why);
+        *index = 0;
+        return true;
     }
+    _glmSetFailure(parse->failure, "glmReadOBJ()",
+                   "%s:%" PRIu64 ": %s index %" PRId32 " names no element (%s).", path, line, kind,
+                   written, why);
     return false;
 }
 
@@ -607,7 +860,7 @@ static inline bool resolveIndex(GlmObjParse* parse, const char* kind, int32_t wr
                                 uint64_t read, uint32_t total, uint32_t* index) {
     int64_t resolved = written < 0 ? int64_t(read) + 1 + written : written;
     if (written == 0 || resolved < 1 || resolved > int64_t(total))
-        return failIndex(parse, kind, written, read, total);
+        return failIndex(parse, kind, written, read, total, index);
     *index = uint32_t(resolved);
     return true;
 }
@@ -669,44 +922,48 @@ static inline __attribute__((always_inline)) bool storeTriangle(GlmObjParse* par
     return true;
 }
 
-static void warnShortFace(GlmObjParse* parse, int corners) {
+static void warnShortFace(GlmObjParse* parse, int64_t corners) {
     _glmWarn(parse->options, "glmReadOBJ()",
-             "%s:%" PRIu64 ": a face with %d corner%s gives no triangle.", parse->text.path,
-             parse->statementLine, corners, corners == 1 ? "" : "s");
-}
-
-// The material of that name, as glmFindMaterial finds it (names compare as C strings, the
-// first match wins), with its message for a name the model lacks.
-static uint32_t findMaterial(GlmObjParse* parse, const std::string& name) {
-    auto found = parse->materials.find(name);
-    if (found == parse->materials.end() && name.find('\0') != std::string::npos)
-        found = parse->materials.find(std::string(name.c_str()));
-    if (found != parse->materials.end()) return found->second;
-    _glmWarnTexts(
-        parse->options,
-        "glmFindMaterial():  can't find material \"" + std::string(name.c_str()) + "\".\n",
-        std::string(parse->text.path) + ":" + std::to_string(parse->statementLine) +
-            ": can't find material \"" + std::string(name.c_str()) + "\".");
-    return 0;
+             "%s:%" PRIu64 ": a face with %" PRId64 " corner%s gives no triangle.",
+             parse->text.path, parse->statementLine, corners, corners == 1 ? "" : "s");
 }
 
 static void selectMaterial(GlmObjParse* parse, const std::string& name) {
-    parse->material = findMaterial(parse, name);
+    parse->material = findMaterial(parse, parse->materials, name);
     parse->current.group->material = parse->material;
 }
 
+// Makes the next record the first pass selected current; false when there is none.
+static bool followSelection(GlmObjParse* parse) {
+    if (parse->selected >= parse->selections.size()) return false;
+    parse->currentRecord = parse->selections[parse->selected++];
+    parse->current = parse->records[parse->currentRecord];
+    return true;
+}
+
 // Filling pass: coordinates, triangles, group lists, group materials.
+template <bool Exported>
 static bool glmSecondPass(GlmObjParse* parse) {
     GlmText* text = &parse->text;
     GlmModel* model = parse->model;
     parse->vertices = parse->normals = parse->texcoords = parse->triangles = 0;
-    parse->current = parse->groups.at("default");
+    parse->selected = 0;
+    if (!followSelection(parse)) {  // the first is "default"
+        failPassesDisagree(parse);
+        return false;
+    }
     parse->material = 0;
-    for (uint32_t i = model->materialcount; i-- > 0;)
-        parse->materials[model->materials[i].name] = i;  // the lowest index wins
+    if (!Exported) {
+        for (uint32_t i = model->materialcount; i-- > 0;)
+            parse->materials[model->materials[i].name] = i;  // the lowest index wins
+    }
     std::string_view word;
     while (!parse->failure->failed && _glmReadWord(text, &word)) {
         parse->statementLine = text->line;
+        if (Exported && !isExportedKeyword(word)) {
+            _glmSkipLine(text);
+            continue;
+        }
         switch (word[0]) {
             case 'v': {
                 uint64_t* counter = &parse->vertices;
@@ -734,34 +991,51 @@ static bool glmSecondPass(GlmObjParse* parse) {
                 break;
             }
             case 'f': {
-                if (plainFace<true>(parse)) break;
-                GlmResolved first{}, previous{}, latest{};
-                auto store = [parse, &first, &previous, &latest](auto form, const GlmCorner& corner,
-                                                                 int k) {
-                    previous = latest;
-                    if (!resolveCorner<decltype(form)::value>(parse, corner,
-                                                              k == 1 ? &first : &latest))
-                        return false;
-                    const GlmResolved* triangle[3] = {&first, &previous, &latest};
-                    return k < 3 || storeTriangle(parse, triangle);
-                };
-                int corners = readFace(parse, store);
-                if (corners < 0) return false;
-                if (corners < 3) warnShortFace(parse, corners);
+                const uint64_t firstTriangle = parse->triangles;
+                int64_t corners = plainFace<true>(parse);
+                if (corners == 0) {
+                    GlmResolved first{}, previous{}, latest{};
+                    auto store = [parse, &first, &previous, &latest](
+                                     auto form, const GlmCorner& corner, int64_t k) {
+                        previous = latest;
+                        if (!resolveCorner<decltype(form)::value>(parse, corner,
+                                                                  k == 1 ? &first : &latest))
+                            return false;
+                        const GlmResolved* triangle[3] = {&first, &previous, &latest};
+                        return k < 3 || storeTriangle(parse, triangle);
+                    };
+                    corners = readFace(parse, store);
+                    if (corners < 0) return false;
+                    if (corners < 3) warnShortFace(parse, corners);
+                }
+                if (Exported && corners >= 4)
+                    parse->polygons.push_back(
+                        GlmPolygon{uint32_t(firstTriangle), uint64_t(corners)});
                 break;
             }
-            case 'g': {
-                _glmRestOfLine(text, &parse->scratch);
-                auto found = parse->groups.find(groupKey(parse->scratch));
-                if (found == parse->groups.end()) {
+            case 'o':
+                if (!Exported) {
+                    _glmSkipLine(text);
+                    break;
+                }
+                [[fallthrough]];
+            case 'g':
+                _glmSkipLine(text);
+                if (!followSelection(parse)) {
                     failPassesDisagree(parse);
                     return false;
                 }
-                parse->current = found->second;
-                parse->current.group->material = parse->material;
+                if (!Exported) parse->current.group->material = parse->material;
                 break;
-            }
             case 'u':
+                if (Exported) {
+                    _glmSkipLine(text);
+                    if (!followSelection(parse)) {
+                        failPassesDisagree(parse);
+                        return false;
+                    }
+                    break;
+                }
                 _glmRestOfLine(text, &parse->scratch);
                 selectMaterial(parse, _glmNameOnLine(parse->scratch));
                 break;
@@ -773,11 +1047,64 @@ static bool glmSecondPass(GlmObjParse* parse) {
     if (parse->failure->failed) return false;
     bool complete = parse->vertices == model->vertexcount && parse->normals == model->normalcount &&
                     parse->texcoords == model->texcoordcount &&
-                    parse->triangles == model->trianglecount;
-    for (const auto& entry : parse->groups)
-        complete = complete && entry.second.group->trianglecount == entry.second.capacity;
+                    parse->triangles == model->trianglecount &&
+                    parse->selected == parse->selections.size();
+    for (const GlmGroupSlot& slot : parse->records)
+        complete = complete && slot.group->trianglecount == slot.capacity;
     if (!complete) failPassesDisagree(parse);
     return complete;
+}
+
+// The corner `k` of a triangle as resolved indices.
+static GlmResolved cornerOf(const GlmTriangle& triangle, int k) {
+    return GlmResolved{triangle.vertexidx[k], triangle.texcoordidx[k], triangle.normalidx[k]};
+}
+
+// Exported rules: each polygon of four or more corners that is not convex is cut again by
+// ear clipping, in the slots its fan took. The fan (c1, c2, c3), (c1, c3, c4), ... gives
+// back the corners in order.
+static void cutPolygons(GlmObjParse* parse) {
+    const GlmModel* model = parse->model;
+    std::vector<GlmResolved> corners;
+    std::vector<float> points;
+    std::vector<uint32_t> cut;
+    for (const GlmPolygon& polygon : parse->polygons) {
+        if (polygon.corners > kGlmMaxEarClipCorners) continue;
+        const uint32_t n = uint32_t(polygon.corners);
+        GlmTriangle* fan = &model->triangles[polygon.firstTriangle];
+        corners.resize(n);
+        corners[0] = cornerOf(fan[0], 0);
+        corners[1] = cornerOf(fan[0], 1);
+        for (uint32_t k = 0; k + 2 < n; ++k) corners[k + 2] = cornerOf(fan[k], 2);
+        points.resize(size_t(n) * 3);
+        for (uint32_t k = 0; k < n; ++k)
+            std::memcpy(&points[3 * k], &model->vertices[3 * size_t(corners[k].vertex)],
+                        3 * sizeof(float));
+        cut.resize(3 * size_t(n - 2));
+        if (!_glmEarClip(points.data(), n, cut.data())) continue;
+        for (uint32_t t = 0; t + 2 < n; ++t) {
+            for (int k = 0; k < 3; ++k) {
+                const GlmResolved& corner = corners[cut[3 * t + k]];
+                fan[t].vertexidx[k] = corner.vertex;
+                fan[t].texcoordidx[k] = corner.texcoord;
+                fan[t].normalidx[k] = corner.normal;
+            }
+        }
+    }
+}
+
+// Exact rules: the model keeps the library of the last library line.
+static void installLastLibrary(GlmObjParse* parse) {
+    if (!parse->lastLibrary) return;
+    parse->model->materials = parse->lastLibrary->materials;
+    parse->model->materialcount = parse->lastLibrary->count;
+    *parse->lastLibrary = GlmMaterialLibrary{};
+}
+
+static void freeLibraries(GlmObjParse* parse) {
+    for (auto& entry : parse->libraries)
+        _glmFreeMaterialArray(entry.second.materials, entry.second.count);
+    parse->libraries.clear();
 }
 
 static void failCannotRead(GlmReadFailure* failure, const char* filename) {
@@ -800,7 +1127,10 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
     GlmModel* model = static_cast<GlmModel*>(_glmCalloc(1, sizeof(GlmModel), "glmReadOBJ()"));
     model->filepath = _glmStrdup(filename, "glmReadOBJ()");
     parse.model = model;
-    bool ok = glmFirstPass(&parse);
+    const bool exported = exportedRules(&parse);
+    bool ok = exported ? glmFirstPass<true>(&parse) : glmFirstPass<false>(&parse);
+    if (ok && !exported) installLastLibrary(&parse);
+    freeLibraries(&parse);
     if (ok && parse.text.readFailed) {
         failCannotRead(failure, filename);
         ok = false;
@@ -812,7 +1142,8 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
             ok = false;
         }
     }
-    ok = ok && glmSecondPass(&parse);
+    ok = ok && (exported ? glmSecondPass<true>(&parse) : glmSecondPass<false>(&parse));
+    if (ok && exported) cutPolygons(&parse);
     if (ok && parse.text.readFailed) {
         failCannotRead(failure, filename);
         ok = false;

@@ -15,9 +15,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -424,7 +427,7 @@ inline GlmNumberResult _glmReadFloat(GlmText* text, float* value) {
 // with more slashes than the first has (or two, when it has more), corners apart by blanks. Then
 // the exact reading takes the same corners from this line; sets *lineEnd to its line feed. False
 // when the line holds anything else (a continuation included) or no corner.
-bool _glmCountPlainFace(const char* p, int* corners, const char** lineEnd);
+bool _glmCountPlainFace(const char* p, int64_t* corners, const char** lineEnd);
 
 // Sets `failure` (the first failure wins) from a printf-style text, "<file>:<line>: <what>":
 // the caller's error is the text, the printed message "<operation> failed: <text>\n" on
@@ -436,6 +439,11 @@ void _glmSetFailureTexts(GlmReadFailure* failure, bool onStdout, std::string mes
                          std::string error);
 // Prints the failure's message on its stream and ends the process with exit status 1.
 [[noreturn]] void _glmFailReading(const GlmReadFailure& failure);
+
+// Bytes of a word, name or path from a file that a message quotes.
+constexpr size_t kGlmQuoteBytes = 200;
+// The text as a message quotes it: whole, or its first kGlmQuoteBytes bytes and "...".
+std::string _glmQuote(std::string_view text);
 
 // A warning about the file being read: `text` ("<file>:<line>: <what>") to the options'
 // callback, or "<operation> warning: <text>\n" on standard output when there is none.
@@ -452,9 +460,9 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
                        const GlmLoadOptions* options = nullptr);
 
 // Reads the material library `name` (found in the directory of model->filepath) into the
-// model, freeing the materials it replaces. False with `failure` set on failure.
-bool _glmParseMTL(GlmModel* model, const char* name, GlmReadFailure* failure,
-                  const GlmLoadOptions* options = nullptr);
+// model by the exact rules, freeing the materials it replaces. False with `failure` set on
+// failure.
+bool _glmParseMTL(GlmModel* model, const char* name, GlmReadFailure* failure);
 // The same, ending the process on failure.
 void glmReadMTL(GlmModel* model, const char* name);
 
@@ -465,6 +473,57 @@ GlmGroup* _glmLookupGroup(GlmModel* model, const char* name);
 GlmGroup* _glmEnsureGroup(GlmModel* model, const char* name);
 // A new group at the head of the list, without looking for one of that name first.
 GlmGroup* _glmNewGroup(GlmModel* model, const char* name);
+
+// Material libraries.
+
+// One parsed library: element 0 "default" (what stands before the first newmtl), then
+// one material per newmtl, in a malloc'd array the holder frees.
+struct GlmMaterialLibrary {
+    GlmMaterial* materials;
+    uint32_t count;
+    bool missing;                 // the file could not be opened
+    std::vector<uint64_t> lines;  // exported rules: the line of each material's newmtl
+};
+
+// Libraries merged into one model's materials by the exported rules.
+struct GlmMaterialMerge {
+    std::unordered_map<std::string, uint32_t> names;  // index of each material's name
+    uint32_t capacity;                                // records allocated at model->materials
+    bool defaultGiven;                                // a library's "default" filled material 0
+};
+
+// Material library files opened so far in the process (test hook).
+extern std::atomic<uint64_t> _glmMaterialFilesOpened;
+
+// The library at `path` by the exact or the exported rules. False with `failure` set (and
+// `missing` when it cannot be opened); nothing is left allocated then.
+bool _glmParseMaterialFile(const std::string& path, bool exported, GlmMaterialLibrary* library,
+                           GlmReadFailure* failure);
+// The path of the library `name` beside the model's file.
+std::string _glmLibraryPath(const GlmModel* model, const std::string& name);
+// Adds the library's materials to the model's by the exported rules: the first library
+// also brings material 0 ("default"); the library's own "default" gives material 0 its
+// values; a name already there keeps its first definition, with a warning naming `path`.
+// Takes the library's materials (it is empty afterwards).
+void _glmMergeMaterials(GlmModel* model, GlmMaterialLibrary* library, const std::string& path,
+                        GlmMaterialMerge* merge, const GlmLoadOptions* options);
+void _glmFreeMaterialArray(GlmMaterial* materials, uint32_t count);
+
+// A name by the exported rules: the rest of a line with a "#" comment cut off and the
+// surrounding white space trimmed.
+std::string _glmTrimmedName(const std::string& rest);
+
+// Polygons.
+
+// Polygons of more corners keep their fan: the clipping's time grows with the square.
+constexpr uint32_t kGlmMaxEarClipCorners = 4096;
+
+// Cuts a polygon that is not convex, with the corner positions `points` (three floats per
+// corner, `count` of 4 to kGlmMaxEarClipCorners), into count - 2 triangles by ear clipping
+// in its own plane, keeping its winding: writes them to `triangles` as corner numbers from
+// 0, three per triangle. Returns false, writing nothing, for a convex polygon or one without
+// area, which keep the fan.
+bool _glmEarClip(const float* points, uint32_t count, uint32_t* triangles);
 
 }  // namespace glm_detail
 

@@ -49,13 +49,13 @@ static inline GlmClassMasks classify(const char* p) {
                          bitsOf(feed[0], feed[1])};
 }
 
-bool _glmCountPlainFace(const char* p, int* corners, const char** lineEnd) {
+bool _glmCountPlainFace(const char* p, int64_t* corners, const char** lineEnd) {
     // The byte before p ends the keyword, so p starts at a blank or the feed. The
     // `previous` bits stand for the last byte of the 32 before.
     uint32_t previousToken = 0, previousDigit = 0, previousField = 0;
-    int slashes = 0;  // the most a corner may have, set by the first
-    int open = 0;     // slashes seen in the corner being read (counted up to three each time)
-    int count = 0;
+    int slashes = 0;    // the most a corner may have, set by the first
+    int64_t open = 0;   // slashes seen in the corner being read (counted up to three each time)
+    int64_t count = 0;  // 64 bits: a line may hold more than 2^31 corners
     for (;; p += 32) {
         GlmClassMasks m = classify(p);
         uint32_t valid = m.feed ? (m.feed & (0 - m.feed)) - 1 : ~uint32_t(0);
@@ -81,10 +81,10 @@ bool _glmCountPlainFace(const char* p, int* corners, const char** lineEnd) {
             uint32_t before = next ? slash & (next - 1) : slash;
             slash ^= before;
             uint32_t second = before & (before - 1), third = second & (second - 1);
-            open += int(before != 0) + int(second != 0) + int(third != 0);
+            open += int64_t(before != 0) + int64_t(second != 0) + int64_t(third != 0);
             if (!next) break;
             if (count == 1) {
-                slashes = open < 2 ? open : 2;
+                slashes = open < 2 ? int(open) : 2;
             } else if (count > 1 && open > slashes) {
                 return false;
             }

@@ -1,0 +1,474 @@
+"""varnel-obj run as a user runs it: what info reports against the files themselves, every
+exit status, every convert operation read back, and outputs that cannot be written."""
+
+import argparse
+import glob
+import json
+import math
+import os
+import pty
+import resource
+import select
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from objtext import facet_normal, dot, length, material_names, read_obj  # noqa: E402
+
+OBJ = MODELS = CORPUS = None
+
+# Corpus files whose every line this module's reading understands, with a spread of
+# normals, texture coordinates, polygons and materials.
+CORPUS_FILES = [
+    "tinyobjloader/models/cornell_box.obj",
+    "tinyobjloader/models/cube.obj",
+    "tinyobjloader/models/map-bump.obj",
+    "tinyobjloader/models/issue-295-trianguation-failure.obj",
+    "assimp/test/models/OBJ/spider.obj",
+    "assimp/test/models/OBJ/concave_polygon.obj",
+    "assimp/test/models/OBJ/regr01.obj",
+]
+
+# A cube of side 2 around (3, 1, -2), each face with vertices of its own (24 in all), in
+# two groups with a material each; quads, wound outwards.
+CUBE_OBJ = """mtllib cube.mtl
+{vertices}
+g sides
+usemtl red
+f 1 2 3 4
+f 5 6 7 8
+f 9 10 11 12
+f 13 14 15 16
+g caps
+usemtl blue
+f 17 18 19 20
+f 21 22 23 24
+"""
+CUBE_MTL = "newmtl red\nKd 1 0 0\nnewmtl blue\nKd 0 0 1\n"
+
+
+def cube_vertices():
+    faces = [  # outward normal, then four corners counter-clockwise seen from outside
+        [(1, -1, -1), (1, 1, -1), (1, 1, 1), (1, -1, 1)],
+        [(-1, -1, 1), (-1, 1, 1), (-1, 1, -1), (-1, -1, -1)],
+        [(-1, -1, -1), (1, -1, -1), (1, -1, 1), (-1, -1, 1)],
+        [(-1, 1, 1), (1, 1, 1), (1, 1, -1), (-1, 1, -1)],
+        [(-1, -1, 1), (1, -1, 1), (1, 1, 1), (-1, 1, 1)],
+        [(-1, 1, -1), (1, 1, -1), (1, -1, -1), (-1, -1, -1)],
+    ]
+    return [(x + 3, y + 1, z - 2) for face in faces for (x, y, z) in face]
+
+
+def run(*args, **kwargs):
+    return subprocess.run([OBJ] + [str(a) for a in args], capture_output=True, text=True,
+                          timeout=120, **kwargs)
+
+
+def info_json(test, path, *extra):
+    result = run("info", path, "--json", *extra)
+    test.assertEqual(result.returncode, 0, result.stderr)
+    return json.loads(result.stdout)
+
+
+class Fixture(unittest.TestCase):
+    def setUp(self):
+        scratch = tempfile.TemporaryDirectory()
+        self.addCleanup(scratch.cleanup)
+        self.dir = scratch.name
+        vertices = "\n".join("v %g %g %g" % v for v in cube_vertices())
+        self.cube = self.write("cube.obj", CUBE_OBJ.format(vertices=vertices))
+        self.write("cube.mtl", CUBE_MTL)
+
+    def write(self, name, text):
+        path = os.path.join(self.dir, name)
+        with open(path, "w") as handle:
+            handle.write(text)
+        return path
+
+    def convert(self, *operations, source=None, name="out.obj", stderr=""):
+        out = os.path.join(self.dir, name)
+        result = run("convert", source or self.cube, out, *operations)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, stderr, "a pipe gets no progress line")
+        return read_obj(out)
+
+
+class InfoTest(Fixture):
+    def check_against_file(self, path):
+        report = info_json(self, path)
+        text = read_obj(path)
+        self.assertEqual((report["vertices"], report["normals"], report["texcoords"],
+                          report["triangles"]),
+                         (len(text.vertices), len(text.normals), len(text.texcoords),
+                          text.triangles))
+        self.assertEqual(sum(g["triangles"] for g in report["groups"]), text.triangles)
+        low, high = text.bounds()
+        for got, wanted in zip(report["bounds"]["min"] + report["bounds"]["max"], low + high):
+            self.assertAlmostEqual(got, wanted, delta=1e-6 * max(1.0, abs(wanted)))
+        for axis in range(3):
+            self.assertAlmostEqual(report["dimensions"][axis], high[axis] - low[axis],
+                                   delta=1e-5 * max(1.0, high[axis] - low[axis]))
+        if text.mtllib and os.path.exists(os.path.join(os.path.dirname(path), text.mtllib)):
+            library = material_names(os.path.join(os.path.dirname(path), text.mtllib))
+            names = [m["name"] for m in report["materials"]]
+            self.assertEqual(names[0], "default")
+            self.assertEqual(set(names[1:]), set(library))
+            for group in report["groups"]:
+                self.assertIn(group["material"], names)
+        for material in report["materials"]:
+            for colour in ("diffuse", "ambient", "specular"):
+                self.assertEqual(len(material[colour]), 4)
+        self.assertIsInstance(report["warnings"], list)
+        # The text form reports the same counts.
+        lines = run("info", path).stdout.splitlines()
+        for key in ("vertices", "normals", "texcoords", "triangles"):
+            self.assertIn("%s: %d" % (key, report[key]), lines)
+
+    def test_scene_models(self):
+        models = sorted(glob.glob(os.path.join(MODELS, "*.obj")))
+        self.assertEqual(len(models), 8)
+        for path in models:
+            with self.subTest(model=os.path.basename(path)):
+                self.check_against_file(path)
+
+    def test_corpus_files(self):
+        if not os.path.isdir(CORPUS):
+            self.skipTest("corpus not found at %s" % CORPUS)
+        for name in CORPUS_FILES:
+            with self.subTest(file=name):
+                self.check_against_file(os.path.join(CORPUS, name))
+
+    def test_every_corpus_file_gives_json_or_one_message(self):
+        if not os.path.isdir(CORPUS):
+            self.skipTest("corpus not found at %s" % CORPUS)
+        files = [p for p in glob.glob(os.path.join(CORPUS, "**", "*"), recursive=True)
+                 if os.path.isfile(p) and not p.endswith((".mtl", ".md", ".txt", ".ppm"))]
+        self.assertGreater(len(files), 100)
+        for path in sorted(files):
+            with self.subTest(file=os.path.relpath(path, CORPUS)):
+                result = subprocess.run([OBJ, "info", path, "--json"], capture_output=True,
+                                        timeout=120)
+                self.assertIn(result.returncode, (0, 1), result.stderr)
+                if result.returncode == 0:
+                    report = json.loads(result.stdout.decode("utf-8"))
+                    self.assertEqual(sum(g["triangles"] for g in report["groups"]),
+                                     report["triangles"])
+                else:
+                    self.assertEqual(result.stdout, b"")
+                    self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+
+    def test_groups_materials_and_colours(self):
+        report = info_json(self, self.cube)
+        groups = {g["name"].strip(): g for g in report["groups"] if g["triangles"]}
+        self.assertEqual({name: (g["triangles"], g["material"]) for name, g in groups.items()},
+                         {"sides": (8, "red"), "caps": (4, "blue")})
+        colours = {m["name"]: m["diffuse"][:3] for m in report["materials"]}
+        self.assertEqual(colours["red"], [1, 0, 0])
+        self.assertEqual(colours["blue"], [0, 0, 1])
+        self.assertEqual(report["bounds"], {"min": [2, 0, -3], "max": [4, 2, -1]})
+
+    def test_warnings_are_listed(self):
+        path = self.write("unknown.obj", "mtllib cube.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                          "usemtl nosuch\nf 1 2 3\n")
+        report = info_json(self, path)
+        self.assertEqual(len(report["warnings"]), 1, report["warnings"])
+        self.assertTrue(report["warnings"][0].startswith(path + ":5: "), report["warnings"])
+        self.assertIn("nosuch", report["warnings"][0])
+        text = run("info", path)
+        self.assertEqual(text.stderr, "")
+        self.assertIn("warnings: 1", text.stdout.splitlines())
+        converted = run("convert", path, os.path.join(self.dir, "out.obj"))
+        self.assertEqual(converted.stderr, "varnel-obj: warning: %s\n" % report["warnings"][0])
+
+    def test_names_are_escaped_into_valid_json(self):
+        path = self.write("odd.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\ng a\"b\\c\x01\xff\nf 1 2 3\n")
+        with open(path, "rb") as handle:
+            self.assertIn(b"\xc3\xbf", handle.read())  # written as UTF-8 by Python
+        os.replace(path, path + ".tmp")
+        with open(path + ".tmp", "rb") as src, open(path, "wb") as dst:
+            dst.write(src.read().replace(b"\xc3\xbf", b"\xff"))  # a byte that is not UTF-8
+        result = run("info", path, "--json")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        names = [g["name"] for g in json.loads(result.stdout)["groups"]]
+        self.assertTrue(any(n.strip().startswith('a"b\\c\x01') and n.endswith("\ufffd") for n in names),
+                        names)
+
+
+class ExitStatusTest(Fixture):
+    def test_usage_errors(self):
+        cases = [
+            [],
+            ["frobnicate", "x.obj"],
+            ["info"],
+            ["info", "a.obj", "b.obj"],
+            ["info", "a.obj", "--fit"],
+            ["convert", "a.obj"],
+            ["convert", "a.obj", "b.obj", "--scale"],
+            ["convert", "a.obj", "b.obj", "--scale", "two"],
+            ["convert", "a.obj", "b.obj", "--scale", "inf"],
+            ["convert", "a.obj", "b.obj", "--weld", "-1"],
+            ["convert", "a.obj", "b.obj", "--normals", "181"],
+            ["convert", "a.obj", "b.obj", "--mode", "flat,shiny"],
+            ["convert", "a.obj", "b.obj", "--json"],
+        ]
+        for args in cases:
+            with self.subTest(args=args):
+                result = run(*args)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stdout, "")
+                self.assertIn("usage: varnel-obj", result.stderr)
+
+    def test_help(self):
+        for args, first in [(["--help"], "usage: varnel-obj info"),
+                            (["info", "--help"], "usage: varnel-obj info"),
+                            (["convert", "x", "--help"], "usage: varnel-obj convert")]:
+            with self.subTest(args=args):
+                result = run(*args)
+                self.assertEqual(result.returncode, 0)
+                self.assertTrue(result.stdout.startswith(first), result.stdout)
+        self.assertIn("--weld EPSILON", run("convert", "--help").stdout)
+
+    def test_unreadable_inputs(self):
+        broken = self.write("broken.obj", "v 0 0 0\nv 1 0 0\nf 1 2 7\n")
+        out = os.path.join(self.dir, "never.obj")
+        for args, where in [(["info", os.path.join(self.dir, "missing.obj")], "missing.obj"),
+                            (["info", broken, "--json"], broken + ":3:"),
+                            (["convert", broken, out], broken + ":3:"),
+                            (["info", self.dir], self.dir)]:
+            with self.subTest(args=args):
+                result = run(*args)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stdout, "")
+                self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+                self.assertTrue(result.stderr.startswith("varnel-obj: "), result.stderr)
+                self.assertIn(where, result.stderr)
+        self.assertFalse(os.path.exists(out))
+
+    def test_a_report_that_cannot_be_written(self):
+        with open("/dev/full", "w") as full:
+            result = subprocess.run([OBJ, "info", self.cube, "--json"], stdout=full,
+                                    stderr=subprocess.PIPE, text=True, timeout=120)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, "varnel-obj: standard output: No space left on device\n")
+
+
+class ConvertTest(Fixture):
+    def test_copy_keeps_everything(self):
+        out = self.convert()
+        self.assertEqual(sorted(out.vertices), sorted(cube_vertices()))
+        self.assertEqual(out.triangles, 12)
+        self.assertEqual(out.mtllib, "cube.mtl")
+        self.assertEqual(set(material_names(os.path.join(self.dir, "cube.mtl"))),
+                         {"default", "red", "blue"})
+        self.assertEqual(set(out.usemtl), {"default", "red", "blue"})
+
+    def test_fit_and_scale_in_the_order_given(self):
+        fitted = self.convert("--fit").bounds()
+        self.assertEqual(fitted, ([-1, -1, -1], [1, 1, 1]))
+        self.assertEqual(self.convert("--scale", "-0.5").bounds(),
+                         ([-2, -1, 0.5], [-1, 0, 1.5]))
+        self.assertEqual(self.convert("--fit", "--scale", "3").bounds(), ([-3] * 3, [3] * 3))
+        self.assertEqual(self.convert("--scale", "3", "--fit").bounds(), ([-1] * 3, [1] * 3))
+
+    def test_flip_reverses_every_triangle(self):
+        plain, flipped = self.convert(), self.convert("--flip", name="flipped.obj")
+        for a, b in zip(plain.faces, flipped.faces):
+            self.assertEqual(sorted(a), sorted(b))
+            self.assertAlmostEqual(dot(facet_normal(plain, a), facet_normal(flipped, b)), -1)
+
+    def test_weld_merges_the_shared_corners(self):
+        welded = self.convert("--weld", "0.001")
+        self.assertEqual(len(welded.vertices), 8)
+        self.assertEqual(welded.triangles, 12)
+        self.assertEqual(len(self.convert("--weld", "0").vertices), 24)  # "closer than" 0
+
+    def test_facet_normals_are_the_triangles_own(self):
+        out = self.convert("--facet-normals")
+        self.assertEqual(len(out.normals), 12)
+        for face in out.faces:
+            wanted = facet_normal(out, face)
+            for corner in face:
+                normal = out.normals[corner[2] - 1]
+                self.assertAlmostEqual(dot(normal, wanted), 1, places=5)
+
+    def test_vertex_normals_by_crease_angle(self):
+        for angle, shared in [("0", False), ("89", False), ("180", True)]:
+            with self.subTest(angle=angle):
+                out = self.convert("--weld", "0.001", "--normals", angle)
+                self.assertTrue(out.normals)
+                normals_at = {}
+                for face in out.faces:
+                    facet = facet_normal(out, face)
+                    for v, _, n in face:
+                        normal = out.normals[n - 1]
+                        self.assertAlmostEqual(length(normal), 1, places=5)
+                        self.assertGreater(dot(normal, facet), 0)
+                        normals_at.setdefault(v, set()).add(normal)
+                # Below 90 degrees every face of the cube keeps its own normal at a
+                # corner; at 180 each corner has one normal for all its faces.
+                self.assertEqual(all(len(n) == 1 for n in normals_at.values()), shared)
+                if not shared:
+                    self.assertTrue(all(len(n) == 3 for n in normals_at.values()))
+
+    def test_planar_texture_coordinates(self):
+        out = self.convert("--fit", "--planar")
+        self.assertEqual(len(out.texcoords), len(out.vertices))
+        for face in out.faces:
+            for v, t, _ in face:
+                x, _, z = out.vertices[v - 1]
+                u, w = out.texcoords[t - 1]
+                self.assertAlmostEqual(u, (x + 1) / 2, places=5)
+                self.assertAlmostEqual(w, (z + 1) / 2, places=5)
+
+    def test_sphere_texture_coordinates_follow_the_normals(self):
+        # Without normals in the file, --sphere makes them first.
+        out = self.convert("--sphere", stderr="varnel-obj: --sphere: the model has no normals; "
+                           "computing them at 90 degrees\n")
+        self.assertTrue(out.normals)
+        for face in out.faces:
+            for _, t, n in face:
+                x, y, z = out.normals[n - 1]
+                r = math.hypot(y, z)
+                u, v = out.texcoords[t - 1]
+                if r < 1e-6:
+                    self.assertEqual((u, v), (0, 0))
+                    continue
+                self.assertAlmostEqual(u, (math.asin(y / r) + math.pi / 2) / math.pi, places=4)
+                self.assertAlmostEqual(v, math.acos(x / math.hypot(r, x)) / math.pi, places=4)
+
+    def test_mode_chooses_what_is_written(self):
+        model = os.path.join(MODELS, "al.obj")
+        full = self.convert(source=model, name="full.obj")
+        self.assertTrue(full.normals and full.texcoords and full.usemtl and full.mtllib)
+        self.assertTrue(os.path.exists(os.path.join(self.dir, "al.mtl")))
+        bare = self.convert("--mode", "none", source=model, name="bare.obj")
+        self.assertEqual((bare.normals, bare.texcoords, bare.usemtl, bare.mtllib),
+                         ([], [], [], None))
+        self.assertEqual(bare.vertices, full.vertices)
+        some = self.convert("--mode", "texture,material", source=model, name="some.obj")
+        self.assertEqual((some.normals, len(some.texcoords)), ([], len(full.texcoords)))
+        self.assertTrue(some.usemtl)
+
+
+    def test_normals_and_texcoords_that_miss_corners_are_left_out(self):
+        # Written as they are, the corners without one would carry index 0, which no
+        # reader accepts: the default output must read back.
+        partial = self.write("partial.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvn 0 0 1\n"
+                             "vt 0 0\nf 1/1/1 2/1/1 3/1/1\nf 2 4 3\n")
+        out = self.convert(source=partial, stderr=(
+            "varnel-obj: not every corner has a normal; normals are not written "
+            "(--normals ANGLE computes them for all)\n"
+            "varnel-obj: not every corner has a texture coordinate; texture coordinates are "
+            "not written (--planar or --sphere make them for all)\n"))
+        self.assertEqual((out.normals, out.texcoords, out.triangles), ([], [], 2))
+        self.assertEqual(info_json(self, os.path.join(self.dir, "out.obj"))["triangles"], 2)
+        full = self.convert("--normals", "90", "--planar", source=partial, name="full.obj")
+        self.assertEqual((len(full.normals) > 0, len(full.texcoords)), (True, 4))
+        self.assertTrue(all(n and t for face in full.faces for _, t, n in face))
+
+
+class UnwritableOutputTest(Fixture):
+    def leftovers(self, directory):
+        return [n for n in os.listdir(directory) if n.startswith(".varnel-obj")]
+
+    def test_output_in_a_directory_that_cannot_exist(self):
+        blocker = self.write("plain-file", "not a directory\n")
+        result = run("convert", self.cube, os.path.join(blocker, "out.obj"))
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout, "")
+        self.assertEqual(result.stderr, "varnel-obj: %s/out.obj: Not a directory\n" % blocker)
+
+    def test_a_write_that_fails_midway_leaves_the_old_files(self):
+        # A file size limit makes the writer fail after its first bytes, as a full disk
+        # does; the earlier output and its library must survive untouched.
+        out_dir = os.path.join(self.dir, "out")
+        os.mkdir(out_dir)
+        out = os.path.join(out_dir, "cow.obj")
+        old = {"cow.obj": "old model\n", "cow.mtl": "old library\n"}
+        for name, text in old.items():
+            with open(os.path.join(out_dir, name), "w") as handle:
+                handle.write(text)
+
+        def limit():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+
+        result = run("convert", os.path.join(MODELS, "cow.obj"), out, preexec_fn=limit)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout, "")
+        self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+        self.assertIn(out_dir + "/cow.", result.stderr)
+        self.assertNotIn(".varnel-obj", result.stderr)
+        self.assertEqual(sorted(os.listdir(out_dir)), sorted(old))
+        for name, text in old.items():
+            with open(os.path.join(out_dir, name)) as handle:
+                self.assertEqual(handle.read(), text)
+
+
+class ProgressTest(Fixture):
+    """A reading that waits on a named pipe takes as long as the test wants, with no
+    guess at how fast the machine is. The reader needs a second pass over a file, which
+    a pipe cannot give, so the run ends in a read failure once the pipe closes."""
+
+    def start_reading(self, stderr):
+        fifo = os.path.join(self.dir, "slow.obj")
+        os.mkfifo(fifo)
+        process = subprocess.Popen([OBJ, "info", fifo], stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=stderr)
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        writer = open(fifo, "w")  # waits for the reader to open its end
+        writer.write("v 0 0 0\nv 1 0 0\n")
+        writer.flush()
+        return process, writer
+
+    def test_a_terminal_shows_the_reading_after_a_second(self):
+        master, slave = pty.openpty()
+        process, writer = self.start_reading(slave)
+        os.close(slave)
+        shown = b""
+        deadline = time.monotonic() + 60
+        while b"reading" not in shown and time.monotonic() < deadline:
+            ready, _, _ = select.select([master], [], [], 0.5)
+            if ready:
+                shown += os.read(master, 4096)
+        self.assertIn(b"\rvarnel-obj: reading %s/slow.obj ... " % self.dir.encode(), shown)
+        writer.close()
+        process.wait(timeout=60)
+        while True:  # the rest of what the terminal got, up to the end of the run
+            ready, _, _ = select.select([master], [], [], 0.5)
+            try:
+                chunk = os.read(master, 4096) if ready else b""
+            except OSError:
+                chunk = b""
+            if not chunk:
+                break
+            shown += chunk
+        os.close(master)
+        self.assertRegex(shown, rb"reading [^\r]* done in \d+\.\d s\x1b\[K\r?\n")
+        self.assertEqual(process.returncode, 1)
+
+    def test_a_pipe_gets_no_progress(self):
+        process, writer = self.start_reading(subprocess.PIPE)
+        time.sleep(1.5)  # longer than the quiet time; the output is checked, not the time
+        writer.close()
+        _, stderr = process.communicate(timeout=60)
+        self.assertEqual(process.returncode, 1)
+        self.assertEqual(len(stderr.splitlines()), 1, stderr)
+        self.assertNotIn(b"reading", stderr)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--obj", required=True)
+    parser.add_argument("--models", required=True)
+    parser.add_argument("--corpus", required=True)
+    args, rest = parser.parse_known_args()
+    global OBJ, MODELS, CORPUS
+    OBJ, MODELS, CORPUS = (os.path.abspath(p) for p in (args.obj, args.models, args.corpus))
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,21 @@
+// load.h: reading a model for the command-line programs.
+#ifndef VARNEL_TOOLS_LOAD_H
+#define VARNEL_TOOLS_LOAD_H
+
+#include <string>
+#include <vector>
+
+#include "glm/glm.h"
+
+// Reads `path` with glmLoadOBJ on every core, by the exporters' rules or, with `exact`,
+// by glmReadOBJ's rules. The reader's warnings are appended to `warnings` instead of
+// being printed. Returns the model, which the caller frees with glmFreeModel, or null
+// with the reader's "<file>:<line>: <what>" message in `error`.
+GlmModel* toolLoadModel(const char* path, bool exact, std::vector<std::string>* warnings,
+                        std::string* error);
+
+// Prints the warnings on standard error, each as "<program>: warning: <text>"; past the
+// first twenty only their number, so a broken file cannot flood the terminal.
+void printWarnings(const char* program, const std::vector<std::string>& warnings);
+
+#endif  // VARNEL_TOOLS_LOAD_H
