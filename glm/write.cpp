@@ -377,9 +377,11 @@ void glmWriteOBJ(GlmModel* model, const char* filename, uint32_t mode) {
     // Material names are warned about once: by the library when it is written here.
     std::vector<bool> warnedMaterials(model->materialcount, false);
     if ((mode & GLM_MODE_MATERIAL) && model->mtlfile) {
-        putText(out, "\nmtllib ");
-        putText(out, lastPathComponent(model->mtlfile));
-        putText(out, "\n\n");
+        const char* library = lastPathComponent(model->mtlfile);
+        if (endsInContinuation(library))
+            warnContinuedName("glmWriteOBJ()", "material library", library);
+        putNameLine(out, "\nmtllib ", library);
+        putText(out, "\n");
         // The OBJ file holds its header and library line before the library is written.
         flushOutput(out);
         glmWriteMTL(model, filename, model->mtlfile);

@@ -233,7 +233,8 @@ TEST_F(WriteTest, ReplacesAnExistingFile) {
 
 // A name ending in a backslash would continue its line into the next one when read back.
 // Written with a blank after it, every triangle reads back in its group, and the material
-// keeps its name (the use line takes words, so the blank is not part of it).
+// and the library keep their names (those lines take words, so the blank is not part of
+// them).
 TEST_F(WriteTest, NamesEndingInABackslashDoNotJoinTheNextLine) {
     struct Case {
         const char* name;
@@ -256,8 +257,12 @@ TEST_F(WriteTest, NamesEndingInABackslashDoNotJoinTheNextLine) {
             }
         std::free(model->materials[1].name);
         model->materials[1].name = fixture::copyText(c.name);
+        // The library is named after the material too, but a carriage return would not
+        // survive as part of a word.
+        const bool cr = std::strchr(c.name, '\r') != nullptr;
+        const std::string library = cr ? "lib.mtl" : std::string("lib") + c.name;
         std::free(model->mtlfile);
-        model->mtlfile = fixture::copyText("lib.mtl");
+        model->mtlfile = fixture::copyText(library.c_str());
 
         const std::string file = path("out.obj");
         const std::string written = write(file, GLM_MODE_MATERIAL);
@@ -266,8 +271,11 @@ TEST_F(WriteTest, NamesEndingInABackslashDoNotJoinTheNextLine) {
             const std::string tail =
                 " ends in a backslash; written with a blank after it so that the next line "
                 "is not joined to it.\n";
-            expected = "glmWriteMTL() warning: material name \"" + std::string(c.name) + "\"" +
-                       tail + "glmWriteOBJ() warning: group name \" side" + c.name + "\"" + tail;
+            if (!cr)
+                expected =
+                    "glmWriteOBJ() warning: material library name \"" + library + "\"" + tail;
+            expected += "glmWriteMTL() warning: material name \"" + std::string(c.name) + "\"" +
+                        tail + "glmWriteOBJ() warning: group name \" side" + c.name + "\"" + tail;
         }
         EXPECT_EQ(written, expected);
 
@@ -279,7 +287,7 @@ TEST_F(WriteTest, NamesEndingInABackslashDoNotJoinTheNextLine) {
         while (side && std::string(side->name).find("side") == std::string::npos) side = side->next;
         ASSERT_NE(side, nullptr);
         EXPECT_EQ(side->trianglecount, 1u);
-        if (std::strchr(c.name, '\r') == nullptr) {
+        if (!cr) {
             EXPECT_STREQ(back->materials[side->material].name, c.name);
         }
         glmFreeModel(back);
