@@ -377,14 +377,22 @@ void glmWriteOBJ(GlmModel* model, const char* filename, uint32_t mode) {
     // Material names are warned about once: by the library when it is written here.
     std::vector<bool> warnedMaterials(model->materialcount, false);
     if ((mode & GLM_MODE_MATERIAL) && model->mtlfile) {
-        const char* library = lastPathComponent(model->mtlfile);
-        if (endsInContinuation(library))
-            warnContinuedName("glmWriteOBJ()", "material library", library);
-        putNameLine(out, "\nmtllib ", library);
+        std::string library = lastPathComponent(model->mtlfile);
+        // A library of the OBJ file's own name would be written over the OBJ file.
+        if (library == lastPathComponent(filename)) {
+            std::printf(
+                "glmWriteOBJ() warning: material library name \"%s\" is the name of the file "
+                "being written; the library is written as \"%s.mtl\".\n",
+                library.c_str(), library.c_str());
+            library += ".mtl";
+        }
+        if (endsInContinuation(library.c_str()))
+            warnContinuedName("glmWriteOBJ()", "material library", library.c_str());
+        putNameLine(out, "\nmtllib ", library.c_str());
         putText(out, "\n");
         // The OBJ file holds its header and library line before the library is written.
         flushOutput(out);
-        glmWriteMTL(model, filename, model->mtlfile);
+        glmWriteMTL(model, filename, library.c_str());
         warnedMaterials.assign(model->materialcount, true);
     }
 

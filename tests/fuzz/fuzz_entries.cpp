@@ -210,12 +210,12 @@ bool indicesNameElements(const GlmModel* model) {
     return true;
 }
 
-// The library name the writer would write beside the OBJ, when it can write one there.
-bool libraryCanBeWritten(const GlmModel* model, const char* objname) {
+// Whether the writer can write the library beside the OBJ: its name, as the writer takes
+// it, must be one a file can have.
+bool libraryCanBeWritten(const GlmModel* model) {
     if (!model->materials || !model->mtlfile) return false;
     const char* slash = std::strrchr(model->mtlfile, '/');
-    std::string_view last = slash ? slash + 1 : model->mtlfile;
-    return plainFileName(last) && last != objname;
+    return plainFileName(slash ? slash + 1 : model->mtlfile);
 }
 
 }  // namespace
@@ -284,7 +284,7 @@ void operateOnModel(const uint8_t* data, size_t size) {
     const char* objname = "out.obj";
     uint32_t mode = ((h >> 11) & 1) ? GLM_MODE_FLAT : GLM_MODE_SMOOTH;
     mode |= GLM_MODE_TEXTURE;
-    if (libraryCanBeWritten(model, objname)) mode |= GLM_MODE_MATERIAL;
+    if (libraryCanBeWritten(model)) mode |= GLM_MODE_MATERIAL;
     const std::string written = (scratch() / objname).string();
     glmWriteOBJ(model, written.c_str(), mode);
 

@@ -221,6 +221,29 @@ TEST_F(WriteTest, WithoutLibraryNameWritesUsemtlButNoLibrary) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }
 
+// A library named like the OBJ file would be written over it; it gets a name of its own.
+TEST_F(WriteTest, LibraryOfTheObjFilesNameIsWrittenBesideIt) {
+    for (const char* name : {"out.obj", "../elsewhere/out.obj"}) {
+        SCOPED_TRACE(name);
+        std::free(model->mtlfile);
+        model->mtlfile = fixture::copyText(name);
+        std::string file = path("out.obj");
+        EXPECT_EQ(write(file, GLM_MODE_MATERIAL),
+                  "glmWriteOBJ() warning: material library name \"out.obj\" is the name of the "
+                  "file being written; the library is written as \"out.obj.mtl\".\n");
+        EXPECT_EQ(readFile(path("out.obj.mtl")), kMtl);
+        std::string text = readFile(file);
+        EXPECT_EQ(text.compare(0, std::strlen(kObjHeader), kObjHeader), 0);
+        EXPECT_NE(text.find("\nmtllib out.obj.mtl\n\n"), std::string::npos);
+        ::testing::internal::CaptureStdout();
+        GlmModel* back = glmReadOBJ(file.c_str());
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(back->trianglecount, model->trianglecount);
+        EXPECT_EQ(back->materialcount, model->materialcount + 1);
+        glmFreeModel(back);
+    }
+}
+
 TEST_F(WriteTest, ReplacesAnExistingFile) {
     std::string file = path("out.obj");
     std::string longer(100000, 'x');
