@@ -53,9 +53,14 @@ class SoakTest(unittest.TestCase):
         if demo.button_held:
             ds.release_button(demo)
 
-        # Still answering: a key gives its two reports.
+        # Still answering: a key gives its two reports, the look-at report last.
         ds.xdotool("windowsize", demo.window, *ds.WINDOW_SIZE)
-        ds.press_keys(demo, ["e"])
+        start = len(ds.output_lines(demo))
+        ds.point_at(demo, 320, 340)
+        ds.xdotool("key", "e")
+        ds.wait_until(lambda: any(DESIGNED_LINES[3].fullmatch(line)
+                                  for line in ds.output_lines(demo)[start:]),
+                      "the look-at report of a last key")
 
         lines = ds.output_lines(demo)
         self.assertEqual(lines[:len(ds.HELP_LINES)], ds.HELP_LINES)
