@@ -2,12 +2,20 @@
 // within epsilon of it on every axis; otherwise it is kept itself, with its own
 // coordinates. Nearness does not chain: vectors are compared with kept vectors only.
 //
-// Comparing each vector with every kept one is quadratic. Here a spatial hash finds the
-// candidates instead: every kept vector is listed in each grid cell that its epsilon box
-// touches, so one lookup of the query's own cell yields every kept vector that can match,
-// in keeping order. The exact test then decides, so the kept vectors and the numbering
-// are those of the one-by-one comparison.
+// Comparing each vector with every kept one is quadratic. Here a grid finds the
+// candidates instead, and no input can make its lists long:
+// - Cells are two epsilons wide and every kept vector is listed in its own cell only. A
+//   query's epsilon box then touches two cells per axis, and since kept vectors lie at
+//   least epsilon apart on some axis, one cell holds about eight of them at the most.
+// - Cells are found through a table keyed by the cell itself with a hash seeded afresh
+//   on every call, so cells cannot be chosen to pile into one slot.
+// - A first pass counts the vectors of each cell, so that a cell's kept vectors lie side
+//   by side in keeping order and its first match is its lowest-numbered one.
+// The exact test decides every candidate, so the kept vectors and the numbering are
+// those of the one-by-one comparison.
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -18,43 +26,42 @@
 
 namespace glm_detail {
 
-// The one comparison of the welding: the difference rounded to a float, then its
-// magnitude strictly below epsilon. A NaN anywhere fails it. std::fabs and _glmAbs give
-// the same verdict here (they differ only in the sign of a zero or a NaN); fabs inlines.
-static inline bool withinOnAxis(float a, float b, float epsilon) {
-    return std::fabs(a - b) < epsilon;
-}
-
-static inline bool equalWithin(const float* u, const float* v, float epsilon) {
-    return withinOnAxis(u[0], v[0], epsilon) && withinOnAxis(u[1], v[1], epsilon) &&
-           withinOnAxis(u[2], v[2], epsilon);
-}
-
+// The difference is rounded to a float and its magnitude must lie strictly below
+// epsilon; a NaN anywhere fails it. std::fabs gives the verdict _glmAbs would (they
+// differ only in the sign of a zero or a NaN) and inlines.
 bool _glmEqualWithin(const float* u, const float* v, float epsilon) {
-    return _glmAbs(u[0] - v[0]) < epsilon && _glmAbs(u[1] - v[1]) < epsilon &&
-           _glmAbs(u[2] - v[2]) < epsilon;
+    return std::fabs(u[0] - v[0]) < epsilon && std::fabs(u[1] - v[1]) < epsilon &&
+           std::fabs(u[2] - v[2]) < epsilon;
 }
 
 namespace {
 
-// A kept vector as listed in one bucket: its coordinates travel with it so that testing
-// a candidate touches no other memory.
+// A kept vector as listed in its cell: its coordinates travel with it so that testing a
+// candidate touches no other memory.
 struct WeldEntry {
     float position[3];
     uint32_t number;  // the kept vector's number, from 1
-    uint32_t next;    // the entry listed before it in the same bucket; 0 ends the list
+};
+
+// The kept vectors of one cell: entries[begin] onwards, room for every input vector of
+// the cell.
+struct WeldCell {
+    uint32_t begin;
+    uint32_t size;
 };
 
 struct WeldGrid {
-    std::vector<uint32_t> buckets;   // newest entry of each bucket, 0 when empty
-    std::vector<WeldEntry> entries;  // entry 0 is unused so that 0 can end a list
-    uint64_t mask;                   // buckets.size() - 1
-    double cellsPerUnit;             // 1 / (a multiple of epsilon): scales coordinates to cells
-    bool onecell;                    // epsilon is infinite: every vector shares one cell
+    // Open addressing: a slot holds the upper half of its cell's hash and the cell's
+    // index + 1 (0 for an empty slot). Two cells that share a whole hash share a cell
+    // record, which only adds candidates.
+    std::vector<uint64_t> slots;
+    int shift;                    // 64 - log2(slots.size()): the hash's top bits pick a slot
+    uint64_t seed[3][2];          // per axis: the value mixed in and the multiplier
+    std::vector<WeldCell> cells;  // in order of first appearance
+    std::vector<WeldEntry> entries;
+    double cellsPerUnit;  // 1 / (2 epsilon): scales coordinates to cells
+    bool onecell;         // epsilon is infinite: every vector shares one cell
 };
-
-// Cells are several epsilons wide, so an epsilon box touches one or two cells per axis.
-constexpr double kCellsPerEpsilon = 8.0;
 
 // Maps a scaled coordinate to its cell on one axis. Any non-decreasing map keeps the
 // search exact; floor is one up to 2^61, beyond which the double's bit pattern (which
@@ -75,75 +82,130 @@ int64_t cellOnAxis(double scaled) {
     return scaled > 0 ? cell : -cell;
 }
 
-// Different cells may share a bucket; that only adds candidates, which the exact test
-// then rejects.
-uint64_t bucketOf(const WeldGrid& grid, int64_t cx, int64_t cy, int64_t cz) {
-    uint64_t h = static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<uint64_t>(cy) * 0xC2B2AE3D27D4EB4Full;
-    h ^= static_cast<uint64_t>(cz) * 0x165667B19E3779F9ull;
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 32;
-    return h & grid.mask;
-}
-
-// The cell of a query coordinate. Subtraction, scaling and rounding are monotonic, so a
-// coordinate inside a kept vector's open epsilon interval lands in a cell between the
-// cells of the interval's rounded ends (cellRange).
-int64_t queryCell(const WeldGrid& grid, float coordinate) {
+int64_t cellOf(const WeldGrid& grid, double coordinate) {
     if (grid.onecell) return 0;
-    return cellOnAxis(static_cast<double>(coordinate) * grid.cellsPerUnit);
+    return cellOnAxis(coordinate * grid.cellsPerUnit);
 }
 
-uint64_t queryBucket(const WeldGrid& grid, const float* position) {
-    return bucketOf(grid, queryCell(grid, position[0]), queryCell(grid, position[1]),
-                    queryCell(grid, position[2]));
+// One axis's share of a cell's hash: a 64 x 64 -> 128-bit multiply folded, keyed by the
+// seed. The shares of the three axes are combined by exclusive or.
+uint64_t axisHash(const WeldGrid& grid, int axis, int64_t cell) {
+    __uint128_t product =
+        static_cast<__uint128_t>(static_cast<uint64_t>(cell) ^ grid.seed[axis][0]) *
+        grid.seed[axis][1];
+    return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
 }
 
-void cellRange(const WeldGrid& grid, float coordinate, float epsilon, int64_t* low, int64_t* high) {
-    if (grid.onecell) {
-        *low = *high = 0;
-        return;
+// A fresh seed per call: the clock, a stack address and a call counter, mixed.
+void seedGrid(WeldGrid& grid) {
+    static std::atomic<uint64_t> calls{0};
+    int local = 0;
+    uint64_t state =
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        reinterpret_cast<uintptr_t>(&local) ^ (calls.fetch_add(1) << 40);
+    for (auto& axis : grid.seed) {
+        for (uint64_t& word : axis) {
+            state += 0x9E3779B97F4A7C15ull;  // splitmix64
+            uint64_t z = state;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            word = z ^ (z >> 31);
+        }
+        axis[1] |= 1;
     }
-    double c = coordinate;
-    *low = cellOnAxis((c - epsilon) * grid.cellsPerUnit);
-    *high = cellOnAxis((c + epsilon) * grid.cellsPerUnit);
 }
 
-void listInBucket(WeldGrid& grid, uint64_t b, const float* position, uint32_t number) {
-    uint32_t head = grid.buckets[b];
-    // Two cells of one box can share a bucket; list the vector there once.
-    if (head != 0 && grid.entries[head].number == number) return;
-    if (grid.entries.size() >= UINT32_MAX)
-        _glmFatal("glmMergeVertices() failed: too many vertices to index\n");
-    grid.buckets[b] = static_cast<uint32_t>(grid.entries.size());
-    grid.entries.push_back({{position[0], position[1], position[2]}, number, head});
-}
-
-void insertKept(WeldGrid& grid, const float* position, uint32_t number, float epsilon) {
-    int64_t low[3];
-    int64_t high[3];
-    for (int axis = 0; axis < 3; ++axis)
-        cellRange(grid, position[axis], epsilon, &low[axis], &high[axis]);
-    for (int64_t cx = low[0]; cx <= high[0]; ++cx)
-        for (int64_t cy = low[1]; cy <= high[1]; ++cy)
-            for (int64_t cz = low[2]; cz <= high[2]; ++cz)
-                listInBucket(grid, bucketOf(grid, cx, cy, cz), position, number);
-}
-
-// The lowest-numbered kept vector in bucket b that matches, or 0. Every kept vector
-// that can match is listed in the query's bucket.
-uint32_t findKept(const WeldGrid& grid, uint64_t b, const float* position, float epsilon) {
-    uint32_t found = 0;
-    for (uint32_t e = grid.buckets[b]; e != 0; e = grid.entries[e].next) {
-        const WeldEntry& entry = grid.entries[e];
-        if (equalWithin(position, entry.position, epsilon)) found = entry.number;
+// The index of the cell with hash h, or UINT32_MAX when it has no record.
+uint32_t findCell(const WeldGrid& grid, uint64_t h) {
+    uint64_t tag = h >> 32;
+    size_t mask = grid.slots.size() - 1;
+    for (size_t s = h >> grid.shift;; s = (s + 1) & mask) {
+        uint64_t slot = grid.slots[s];
+        if (slot == 0) return UINT32_MAX;
+        if ((slot >> 32) == tag) return static_cast<uint32_t>(slot) - 1;
     }
-    return found;  // lists run newest first, so the last match is the lowest number
+}
+
+// The index of the cell with hash h, made when it is new.
+uint32_t findOrAddCell(WeldGrid& grid, uint64_t h) {
+    uint64_t tag = h >> 32;
+    size_t mask = grid.slots.size() - 1;
+    for (size_t s = h >> grid.shift;; s = (s + 1) & mask) {
+        uint64_t slot = grid.slots[s];
+        if ((slot >> 32) == tag && slot != 0) return static_cast<uint32_t>(slot) - 1;
+        if (slot == 0) {
+            grid.cells.push_back({0, 0});
+            uint32_t index = static_cast<uint32_t>(grid.cells.size());
+            grid.slots[s] = (tag << 32) | index;
+            return index - 1;
+        }
+    }
 }
 
 bool isFinite(const float* v) {
     return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
+// The cells on one axis that a query's open epsilon box can reach. Subtraction, scaling
+// and rounding are monotonic, so a kept coordinate inside the box lands in a cell from
+// the cell of the box's rounded lower end to that of its upper end: two cells, or three
+// when rounding widens the box.
+void cellRange(const WeldGrid& grid, float coordinate, float epsilon, int64_t* low, int64_t* high) {
+    double c = coordinate;
+    *low = cellOf(grid, c - epsilon);
+    *high = cellOf(grid, c + epsilon);
+}
+
+// The hashes of the cells that a query's box reaches: two per axis, or three where
+// rounding widens the box, so at most 27.
+struct WeldQuery {
+    uint64_t hashes[27];
+    int count;
+};
+
+// Plans the query for v and asks for the slots it will read, so that their memory is on
+// its way while earlier vectors are looked up.
+void planQuery(const WeldGrid& grid, const float* v, float epsilon, WeldQuery* query) {
+    int64_t low[3];
+    int64_t high[3];
+    for (int axis = 0; axis < 3; ++axis) cellRange(grid, v[axis], epsilon, &low[axis], &high[axis]);
+    query->count = 0;
+    for (int64_t cx = low[0]; cx <= high[0]; ++cx) {
+        uint64_t hx = axisHash(grid, 0, cx);
+        for (int64_t cy = low[1]; cy <= high[1]; ++cy) {
+            uint64_t hxy = hx ^ axisHash(grid, 1, cy);
+            for (int64_t cz = low[2]; cz <= high[2]; ++cz) {
+                uint64_t h = hxy ^ axisHash(grid, 2, cz);
+                query->hashes[query->count++] = h;
+                __builtin_prefetch(&grid.slots[h >> grid.shift]);
+            }
+        }
+    }
+}
+
+// The lowest-numbered kept vector within epsilon of v, or 0.
+uint32_t findKept(const WeldGrid& grid, const WeldQuery& query, const float* v, float epsilon) {
+    uint32_t found = UINT32_MAX;
+    for (int q = 0; q < query.count; ++q) {
+        uint32_t cell = findCell(grid, query.hashes[q]);
+        if (cell == UINT32_MAX) continue;
+        const WeldCell& record = grid.cells[cell];
+        // Entries run in keeping order: the first match is the cell's lowest.
+        for (uint32_t e = record.begin; e < record.begin + record.size; ++e) {
+            const WeldEntry& entry = grid.entries[e];
+            if (entry.number >= found) break;
+            if (_glmEqualWithin(v, entry.position, epsilon)) {
+                found = entry.number;
+                break;
+            }
+        }
+    }
+    return found == UINT32_MAX ? 0 : found;
+}
+
+uint64_t ownCellHash(const WeldGrid& grid, const float* v) {
+    return axisHash(grid, 0, cellOf(grid, v[0])) ^ axisHash(grid, 1, cellOf(grid, v[1])) ^
+           axisHash(grid, 2, cellOf(grid, v[2]));
 }
 
 // Welds vectors 1 to count of `vectors` (1-based, three floats each). numbers[i] receives
@@ -159,6 +221,7 @@ uint32_t weldVectors(const float* vectors, uint32_t count, float epsilon, uint32
         numbers[i] = m;
         return m;
     };
+    auto at = [&](uint32_t i) { return &vectors[3 * static_cast<size_t>(i)]; };
 
     // With epsilon 0, negative or NaN nothing matches, not even two equal vectors.
     if (!(epsilon > 0)) {
@@ -167,42 +230,67 @@ uint32_t weldVectors(const float* vectors, uint32_t count, float epsilon, uint32
     }
 
     WeldGrid grid;
-    size_t buckets = 16;
-    while (buckets < 2 * size_t{count}) buckets *= 2;
-    grid.buckets.assign(buckets, 0);
-    grid.mask = buckets - 1;
-    grid.entries.reserve(static_cast<size_t>(count) + 1);
-    grid.entries.push_back({{0, 0, 0}, 0, 0});
-    grid.onecell = std::isinf(epsilon);
-    grid.cellsPerUnit = 1.0 / (kCellsPerEpsilon * static_cast<double>(epsilon));
-
-    // Bucket numbers are worked out a few vectors ahead so that the bucket's memory is on
-    // its way by the time the vector is looked up.
-    constexpr uint32_t kAhead = 16;
-    uint64_t ahead[kAhead];
-    for (uint32_t i = 1; i <= count && i <= kAhead; ++i) {
-        ahead[i % kAhead] = queryBucket(grid, &vectors[3 * static_cast<size_t>(i)]);
-        __builtin_prefetch(&grid.buckets[ahead[i % kAhead]]);
+    size_t slots = 16;
+    int bits = 4;
+    while (slots < 2 * size_t{count}) {
+        slots *= 2;
+        ++bits;
     }
+    grid.slots.assign(slots, 0);
+    grid.shift = 64 - bits;
+    seedGrid(grid);
+    grid.onecell = std::isinf(epsilon);
+    grid.cellsPerUnit = 1.0 / (2.0 * static_cast<double>(epsilon));
+
+    // First pass: each finite vector's own cell, and how many vectors each cell has. A
+    // vector with an infinite or NaN coordinate has a NaN or infinite difference from
+    // every vector, itself included: it is kept and nothing ever joins it. In both passes
+    // hashes are worked out kAhead vectors early, with their slots prefetched.
+    constexpr uint32_t kAhead = 16;
+    std::vector<uint32_t> owncell(static_cast<size_t>(count) + 1, UINT32_MAX);
+    uint64_t ownhash[kAhead];
+    auto planOwn = [&](uint32_t i) {
+        if (i > count || !isFinite(at(i))) return;
+        ownhash[i % kAhead] = ownCellHash(grid, at(i));
+        __builtin_prefetch(&grid.slots[ownhash[i % kAhead] >> grid.shift]);
+    };
+    for (uint32_t i = 1; i <= kAhead; ++i) planOwn(i);
     for (uint32_t i = 1; i <= count; ++i) {
-        const float* v = &vectors[3 * static_cast<size_t>(i)];
-        uint64_t b = ahead[i % kAhead];
-        if (count - i >= kAhead) {
-            uint32_t later = i + kAhead;
-            ahead[later % kAhead] = queryBucket(grid, &vectors[3 * static_cast<size_t>(later)]);
-            __builtin_prefetch(&grid.buckets[ahead[later % kAhead]]);
+        if (isFinite(at(i))) {
+            uint32_t cell = findOrAddCell(grid, ownhash[i % kAhead]);
+            owncell[i] = cell;
+            ++grid.cells[cell].size;
         }
-        // A vector with an infinite or NaN coordinate has a NaN or infinite difference
-        // from every vector, itself included: it is kept and nothing ever joins it.
-        if (!isFinite(v)) {
+        planOwn(i + kAhead);
+    }
+    uint32_t begin = 0;
+    for (WeldCell& cell : grid.cells) {
+        cell.begin = begin;
+        begin += cell.size;
+        cell.size = 0;
+    }
+    grid.entries.resize(begin);
+
+    WeldQuery queries[kAhead];
+    auto plan = [&](uint32_t i) {
+        if (i <= count && owncell[i] != UINT32_MAX)
+            planQuery(grid, at(i), epsilon, &queries[i % kAhead]);
+    };
+    for (uint32_t i = 1; i <= kAhead; ++i) plan(i);
+    for (uint32_t i = 1; i <= count; ++i) {
+        const float* v = at(i);
+        if (owncell[i] == UINT32_MAX) {
             keep(i);
+            plan(i + kAhead);
             continue;
         }
-        uint32_t match = findKept(grid, b, v, epsilon);
+        uint32_t match = findKept(grid, queries[i % kAhead], v, epsilon);
+        plan(i + kAhead);
         if (match != 0) {
             numbers[i] = match;
         } else {
-            insertKept(grid, v, keep(i), epsilon);
+            WeldCell& cell = grid.cells[owncell[i]];
+            grid.entries[cell.begin + cell.size++] = {{v[0], v[1], v[2]}, keep(i)};
         }
     }
     return m;

@@ -263,23 +263,54 @@ const char* lastPathComponent(const char* name) {
     return slash ? slash + 1 : name;
 }
 
+// A name that ends in a backslash, or in a backslash and a carriage return, would end its
+// line in a continuation: the reader would join the next line to the name and lose what
+// that line holds. Such a name is written with a blank after it, which no reader joins.
+bool endsInContinuation(const char* name) {
+    size_t n = std::strlen(name);
+    if (n >= 1 && name[n - 1] == '\\') return true;
+    return n >= 2 && name[n - 1] == '\r' && name[n - 2] == '\\';
+}
+
+// "<keyword><name>\n", the name kept apart from the next line.
+void putNameLine(TextOutput& out, const char* keyword, const char* name) {
+    putText(out, keyword);
+    putText(out, name);
+    putText(out, endsInContinuation(name) ? " \n" : "\n");
+}
+
+// One warning per name written with the blank: `operation` names the writer, `kind` the
+// record ("group" or "material").
+void warnContinuedName(const char* operation, const char* kind, const char* name) {
+    std::printf(
+        "%s warning: %s name \"%s\" ends in a backslash; written with a blank after it so "
+        "that the next line is not joined to it.\n",
+        operation, kind, name);
+}
+
 void putArray(TextOutput& out, const char* keyword, const float* values, uint32_t count,
               int components) {
     for (uint32_t i = 1; i <= count; ++i)
         putFloats(out, keyword, &values[components * static_cast<size_t>(i)], components);
 }
 
-void putGroups(TextOutput& out, const GlmModel* model, uint32_t mode) {
+// `warnedMaterials` marks the materials whose names have had their warning (from the
+// library written with this file); the others are warned about at their first use line.
+void putGroups(TextOutput& out, const GlmModel* model, uint32_t mode,
+               std::vector<bool>* warnedMaterials) {
     FaceLayout layout = faceLayout(mode);
     for (const GlmGroup* group = model->groups; group; group = group->next) {
-        putText(out, "g ");
-        putText(out, group->name);
-        putText(out, "\n");
+        if (endsInContinuation(group->name))
+            warnContinuedName("glmWriteOBJ()", "group", group->name);
+        putNameLine(out, "g ", group->name);
         if (mode & GLM_MODE_MATERIAL) {
             GLM_ASSERT(group->material < model->materialcount);
-            putText(out, "usemtl ");
-            putText(out, model->materials[group->material].name);
-            putText(out, "\n");
+            const char* name = model->materials[group->material].name;
+            if (endsInContinuation(name) && !(*warnedMaterials)[group->material]) {
+                warnContinuedName("glmWriteOBJ()", "material", name);
+                (*warnedMaterials)[group->material] = true;
+            }
+            putNameLine(out, "usemtl ", name);
         }
         for (uint32_t i = 0; i < group->trianglecount; ++i) {
             GLM_ASSERT(group->triangles[i] < model->trianglecount);
@@ -310,9 +341,9 @@ void glmWriteMTL(GlmModel* model, const char* modelpath, const char* mtlname) {
     putText(out, "#  \n\n");
     for (uint32_t i = 0; model->materials && i < model->materialcount; ++i) {
         const GlmMaterial& material = model->materials[i];
-        putText(out, "newmtl ");
-        putText(out, material.name);
-        putText(out, "\n");
+        if (endsInContinuation(material.name))
+            warnContinuedName("glmWriteMTL()", "material", material.name);
+        putNameLine(out, "newmtl ", material.name);
         putFloats(out, "Ka", material.ambient, 3);
         putFloats(out, "Kd", material.diffuse, 3);
         putFloats(out, "Ks", material.specular, 3);
@@ -343,13 +374,26 @@ void glmWriteOBJ(GlmModel* model, const char* filename, uint32_t mode) {
     putText(out, kAuthorLines);
     putText(out, "#  \n");
 
+    // Material names are warned about once: by the library when it is written here.
+    std::vector<bool> warnedMaterials(model->materialcount, false);
     if ((mode & GLM_MODE_MATERIAL) && model->mtlfile) {
-        putText(out, "\nmtllib ");
-        putText(out, lastPathComponent(model->mtlfile));
-        putText(out, "\n\n");
+        std::string library = lastPathComponent(model->mtlfile);
+        // A library of the OBJ file's own name would be written over the OBJ file.
+        if (library == lastPathComponent(filename)) {
+            std::printf(
+                "glmWriteOBJ() warning: material library name \"%s\" is the name of the file "
+                "being written; the library is written as \"%s.mtl\".\n",
+                library.c_str(), library.c_str());
+            library += ".mtl";
+        }
+        if (endsInContinuation(library.c_str()))
+            warnContinuedName("glmWriteOBJ()", "material library", library.c_str());
+        putNameLine(out, "\nmtllib ", library.c_str());
+        putText(out, "\n");
         // The OBJ file holds its header and library line before the library is written.
         flushOutput(out);
-        glmWriteMTL(model, filename, model->mtlfile);
+        glmWriteMTL(model, filename, library.c_str());
+        warnedMaterials.assign(model->materialcount, true);
     }
 
     putCountLine(out, "\n# ", model->vertexcount, " vertices\n");
@@ -367,6 +411,6 @@ void glmWriteOBJ(GlmModel* model, const char* filename, uint32_t mode) {
     }
     putCountLine(out, "\n# ", model->groupcount, " groups\n");
     putCountLine(out, "# ", model->trianglecount, " faces (triangles)\n\n");
-    putGroups(out, model, mode);
+    putGroups(out, model, mode, &warnedMaterials);
     closeOutput(out);
 }

@@ -1,5 +1,6 @@
 // Welding speed: the spatial index against meshoptimizer's exact-duplicate remap on
-// 2,000,000 vertices, and against the one-by-one comparison on 10,000 to 40,000.
+// 2,000,000 vertices, against the one-by-one comparison on 10,000 to 40,000, and on
+// inputs built to be slow for a grid index against random input of the same size.
 // Prints the best of several runs of each; also checks that the numberings agree.
 
 #include <algorithm>
@@ -31,6 +32,70 @@ std::vector<float> duplicatedPositions(size_t distinct, uint32_t seed) {
     std::vector<float> vectors(3 * (order.size() + 1), 0.0f);
     for (size_t i = 0; i < order.size(); ++i)
         std::memcpy(&vectors[3 * (i + 1)], &points[3 * order[i]], 3 * sizeof(float));
+    return vectors;
+}
+
+// n random positions in [-1, 1], shuffled as they come.
+std::vector<float> randomPositions(size_t n, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::vector<float> vectors(3 * (n + 1), 0.0f);
+    for (size_t i = 3; i < vectors.size(); ++i) vectors[i] = unit(rng);
+    return vectors;
+}
+
+// A bucket hash with fixed constants over cells 8 epsilons wide, as a grid index might
+// use: the cells of 8 epsilons and the mixing below pick the bucket of a cell.
+uint64_t fixedCellBucket(int64_t cx, int64_t cy, int64_t cz, uint64_t mask) {
+    uint64_t h = static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<uint64_t>(cy) * 0xC2B2AE3D27D4EB4Full;
+    h ^= static_cast<uint64_t>(cz) * 0x165667B19E3779F9ull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 32;
+    return h & mask;
+}
+
+// n positions at the centres of distinct cells that the fixed hash above sends to a
+// handful of buckets (the table holds 2n buckets or more), in shuffled order: every
+// lookup walks a bucket of thousands of vectors none of which is near.
+std::vector<float> collidingPositions(size_t n, float epsilon) {
+    uint64_t buckets = 16;
+    while (buckets < 2 * n) buckets *= 2;
+    const uint64_t mask = buckets - 1;
+    const uint64_t targets = 32;  // buckets 0 .. targets-1
+    std::vector<float> points;
+    for (int64_t cx = 0; points.size() < 3 * n; ++cx)
+        for (int64_t cy = 0; cy < 1024 && points.size() < 3 * n; ++cy)
+            for (int64_t cz = 0; cz < 1024 && points.size() < 3 * n; ++cz)
+                if (fixedCellBucket(cx, cy, cz, mask) < targets)
+                    for (int64_t c : {cx, cy, cz})
+                        points.push_back(float((double(c) + 0.5) * 8.0 * double(epsilon)));
+    std::vector<uint32_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = uint32_t(i);
+    std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    std::vector<float> vectors(3 * (n + 1), 0.0f);
+    for (size_t i = 0; i < n; ++i)
+        std::memcpy(&vectors[3 * (i + 1)], &points[3 * order[i]], 3 * sizeof(float));
+    return vectors;
+}
+
+// n points of a cubic lattice whose spacing is just over epsilon, in shuffled order:
+// nothing merges, and every neighbourhood holds as many kept vectors as it can.
+std::vector<float> latticePositions(size_t n, float epsilon) {
+    size_t side = 1;
+    while (side * side * side < n) ++side;
+    const double spacing = 1.0001 * double(epsilon);
+    std::vector<uint32_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = uint32_t(i);
+    std::shuffle(order.begin(), order.end(), std::mt19937(8));
+    std::vector<float> vectors(3 * (n + 1), 0.0f);
+    for (size_t i = 0; i < n; ++i) {
+        size_t k = order[i];
+        vectors[3 * (i + 1)] = float(double(k % side) * spacing);
+        vectors[3 * (i + 1) + 1] = float(double(k / side % side) * spacing);
+        vectors[3 * (i + 1) + 2] = float(double(k / side / side) * spacing);
+    }
     return vectors;
 }
 
@@ -148,6 +213,29 @@ int main() {
         double ours = timeMergeVectors(input, near, runs, &numbers, &kept);
         std::printf("%-44s %12zu %12.1f  (epsilon %g, %u kept)\n\n",
                     "_glmMergeVectors, near duplicates", count, ours, double(near), kept);
+    }
+
+    {
+        const size_t n = 100000;
+        std::printf("built to be slow for a grid index, against random input:\n");
+        std::vector<uint32_t> numbers;
+        uint32_t kept = 0;
+        double random = timeMergeVectors(randomPositions(n, 9), epsilon, runs, &numbers, &kept);
+        std::printf("%-44s %12zu %12.1f\n", "random positions", n, random);
+        struct Crafted {
+            const char* what;
+            std::vector<float> input;
+        };
+        const Crafted crafted[] = {
+            {"cells colliding in a fixed bucket hash", collidingPositions(n, epsilon)},
+            {"lattice just over epsilon apart", latticePositions(n, epsilon)},
+        };
+        for (const Crafted& c : crafted) {
+            double ms = timeMergeVectors(c.input, epsilon, runs, &numbers, &kept);
+            std::printf("%-44s %12zu %12.1f  (%u kept, %.1f times random)\n", c.what, n, ms, kept,
+                        ms / random);
+        }
+        std::printf("\n");
     }
 
     for (size_t distinct : {5000, 10000, 20000}) {

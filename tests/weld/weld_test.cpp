@@ -1,6 +1,7 @@
 // Welding: the cases that pin the numbering, and the spatial index checked against the
 // one-by-one comparison on inputs chosen to break a grid.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -276,6 +277,54 @@ TEST(MergeVertices, SpatialIndexMatchesQuadraticWelding) {
         SCOPED_TRACE(::testing::Message() << "extremes, epsilon " << epsilon);
         std::vector<Vec3> p(1500);
         for (Vec3& v : p) v = {pick(rng, extremes), pick(rng, extremes), pick(rng, extremes)};
+        expectSameAsReference(p, epsilon);
+    }
+}
+
+// A bucket hash with fixed constants over cells 8 epsilons wide: cells can be chosen that
+// all land in one bucket of a table with 2n buckets.
+uint64_t fixedCellBucket(int64_t cx, int64_t cy, int64_t cz, uint64_t mask) {
+    uint64_t h = static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<uint64_t>(cy) * 0xC2B2AE3D27D4EB4Full;
+    h ^= static_cast<uint64_t>(cz) * 0x165667B19E3779F9ull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 32;
+    return h & mask;
+}
+
+TEST(MergeVertices, MatchesQuadraticWeldingOnInputBuiltAgainstGrids) {
+    std::mt19937 rng(11);
+    const float epsilon = 1e-3f;
+    const size_t n = 3000;
+
+    {
+        SCOPED_TRACE("cells that share one bucket of a fixed hash, some repeated");
+        std::vector<Vec3> p;
+        for (int64_t cx = 0; p.size() < n; ++cx)
+            for (int64_t cy = 0; cy < 256 && p.size() < n; ++cy)
+                for (int64_t cz = 0; cz < 256 && p.size() < n; ++cz)
+                    if (fixedCellBucket(cx, cy, cz, 8191) == 0) {
+                        auto centre = [&](int64_t c) { return float((c + 0.5) * 8 * epsilon); };
+                        p.push_back({centre(cx), centre(cy), centre(cz)});
+                        if (rng() % 4 == 0) p.push_back(p[rng() % p.size()]);
+                    }
+        std::shuffle(p.begin(), p.end(), rng);
+        expectSameAsReference(p, epsilon);
+    }
+
+    // The densest packing a grid can meet: lattice spacings at epsilon, a few units in the
+    // last place either side of it, so that neighbours fall on both sides of the test.
+    for (float spacing : {epsilon, std::nextafter(epsilon, 0.0f), std::nextafter(epsilon, kInf),
+                          0.5f * epsilon, 1.5f * epsilon}) {
+        SCOPED_TRACE(::testing::Message() << "lattice, spacing " << spacing);
+        std::vector<Vec3> p;
+        for (int x = -7; x < 7; ++x)
+            for (int y = -7; y < 7; ++y)
+                for (int z = -7; z < 7; ++z)
+                    p.push_back({nudge(rng, x * spacing), nudge(rng, y * spacing),
+                                 nudge(rng, z * spacing)});
+        std::shuffle(p.begin(), p.end(), rng);
         expectSameAsReference(p, epsilon);
     }
 }

@@ -1,6 +1,8 @@
 // The OBJ and MTL writer: the file per mode, the warnings, where the library goes, and
 // the failures, on a model built by hand (model_fixture.h).
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -219,6 +221,29 @@ TEST_F(WriteTest, WithoutLibraryNameWritesUsemtlButNoLibrary) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }
 
+// A library named like the OBJ file would be written over it; it gets a name of its own.
+TEST_F(WriteTest, LibraryOfTheObjFilesNameIsWrittenBesideIt) {
+    for (const char* name : {"out.obj", "../elsewhere/out.obj"}) {
+        SCOPED_TRACE(name);
+        std::free(model->mtlfile);
+        model->mtlfile = fixture::copyText(name);
+        std::string file = path("out.obj");
+        EXPECT_EQ(write(file, GLM_MODE_MATERIAL),
+                  "glmWriteOBJ() warning: material library name \"out.obj\" is the name of the "
+                  "file being written; the library is written as \"out.obj.mtl\".\n");
+        EXPECT_EQ(readFile(path("out.obj.mtl")), kMtl);
+        std::string text = readFile(file);
+        EXPECT_EQ(text.compare(0, std::strlen(kObjHeader), kObjHeader), 0);
+        EXPECT_NE(text.find("\nmtllib out.obj.mtl\n\n"), std::string::npos);
+        ::testing::internal::CaptureStdout();
+        GlmModel* back = glmReadOBJ(file.c_str());
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(back->trianglecount, model->trianglecount);
+        EXPECT_EQ(back->materialcount, model->materialcount + 1);
+        glmFreeModel(back);
+    }
+}
+
 TEST_F(WriteTest, ReplacesAnExistingFile) {
     std::string file = path("out.obj");
     std::string longer(100000, 'x');
@@ -227,6 +252,71 @@ TEST_F(WriteTest, ReplacesAnExistingFile) {
     std::fclose(f);
     write(file, GLM_MODE_NONE);
     EXPECT_EQ(readFile(file), expectedObj(false, "", "", "f 1 3 4\n", "f 1 2 3\n"));
+}
+
+// A name ending in a backslash would continue its line into the next one when read back.
+// Written with a blank after it, every triangle reads back in its group, and the material
+// and the library keep their names (those lines take words, so the blank is not part of
+// them).
+TEST_F(WriteTest, NamesEndingInABackslashDoNotJoinTheNextLine) {
+    struct Case {
+        const char* name;
+        bool continues;
+    };
+    const Case cases[] = {
+        {"red\\", true},
+        {"red\\\\", true},
+        {"red\\\r", true},
+        {"re\\d", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.name));
+        GlmModel* saved = model;
+        model = fixture::twoTriangles();
+        for (GlmGroup* g = model->groups; g; g = g->next)
+            if (std::string(g->name) == " side") {
+                std::free(g->name);
+                g->name = fixture::copyText((std::string(" side") + c.name).c_str());
+            }
+        std::free(model->materials[1].name);
+        model->materials[1].name = fixture::copyText(c.name);
+        // The library is named after the material too, but a carriage return would not
+        // survive as part of a word.
+        const bool cr = std::strchr(c.name, '\r') != nullptr;
+        const std::string library = cr ? "lib.mtl" : std::string("lib") + c.name;
+        std::free(model->mtlfile);
+        model->mtlfile = fixture::copyText(library.c_str());
+
+        const std::string file = path("out.obj");
+        const std::string written = write(file, GLM_MODE_MATERIAL);
+        std::string expected;
+        if (c.continues) {
+            const std::string tail =
+                " ends in a backslash; written with a blank after it so that the next line "
+                "is not joined to it.\n";
+            if (!cr)
+                expected =
+                    "glmWriteOBJ() warning: material library name \"" + library + "\"" + tail;
+            expected += "glmWriteMTL() warning: material name \"" + std::string(c.name) + "\"" +
+                        tail + "glmWriteOBJ() warning: group name \" side" + c.name + "\"" + tail;
+        }
+        EXPECT_EQ(written, expected);
+
+        ::testing::internal::CaptureStdout();
+        GlmModel* back = glmReadOBJ(file.c_str());
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(back->trianglecount, model->trianglecount);
+        const GlmGroup* side = back->groups;
+        while (side && std::string(side->name).find("side") == std::string::npos) side = side->next;
+        ASSERT_NE(side, nullptr);
+        EXPECT_EQ(side->trianglecount, 1u);
+        if (!cr) {
+            EXPECT_STREQ(back->materials[side->material].name, c.name);
+        }
+        glmFreeModel(back);
+        glmFreeModel(model);
+        model = saved;
+    }
 }
 
 // The exact text of a message as a death-test pattern.

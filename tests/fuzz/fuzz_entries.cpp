@@ -1,0 +1,318 @@
+// The fuzzing entry points. Inputs become files in one temporary directory per process,
+// emptied before and after every input and removed when the process ends.
+
+#include "fuzz_entries.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "glm/glm.h"
+
+namespace fuzz {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Prints what broke and aborts, so that the fuzzer keeps the input.
+[[noreturn]] void broken(const char* what) {
+    std::fprintf(stderr, "fuzz invariant broken: %s\n", what);
+    std::abort();
+}
+
+struct ScratchDirectory {
+    fs::path path;
+    ScratchDirectory() {
+        std::error_code ignored;
+        fs::path base = fs::temp_directory_path(ignored);
+        if (base.empty()) base = "/tmp";
+        std::string pattern = (base / "varnel-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) broken("cannot make a temporary directory");
+        path = pattern;
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
+const fs::path& scratch() {
+    static ScratchDirectory directory;
+    return directory.path;
+}
+
+void emptyScratch() {
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(scratch(), ignored))
+        fs::remove_all(entry.path(), ignored);
+}
+
+std::string saveFile(const std::string& name, std::string_view bytes) {
+    std::string path = (scratch() / name).string();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) broken("cannot write a temporary file");
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+        broken("cannot write a temporary file");
+    std::fclose(file);
+    return path;
+}
+
+// A name the MTL text can be saved under beside the OBJ: one path component.
+bool plainFileName(std::string_view name) {
+    return !name.empty() && name.size() <= 100 && name != "." && name != ".." && name != "m.obj" &&
+           name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Every word after "mtllib" on the OBJ's lines that can be a file name here (at most 8).
+std::vector<std::string> libraryNames(std::string_view obj) {
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start < obj.size() && names.size() < 8) {
+        size_t end = obj.find('\n', start);
+        if (end == std::string_view::npos) end = obj.size();
+        std::string_view line = obj.substr(start, end - start);
+        start = end + 1;
+        size_t p = 0;
+        while (p < line.size() && isBlank(line[p])) ++p;
+        if (line.substr(p, 6) != "mtllib") continue;
+        p += 6;
+        while (p < line.size() && names.size() < 8) {
+            while (p < line.size() && isBlank(line[p])) ++p;
+            size_t q = p;
+            while (q < line.size() && !isBlank(line[q])) ++q;
+            std::string_view word = line.substr(p, q - p);
+            if (plainFileName(word)) names.emplace_back(word);
+            p = q;
+        }
+    }
+    return names;
+}
+
+void discardWarning(void*, const char*) {}
+
+GlmModel* load(const std::string& path, uint32_t flags, uint32_t threads) {
+    GlmLoadOptions options{};
+    options.flags = flags;
+    options.threads = threads;
+    options.warning = discardWarning;
+    char* error = nullptr;
+    GlmModel* model = glmLoadOBJ(path.c_str(), &options, &error);
+    if ((model == nullptr) != (error != nullptr)) broken("a load gave both or neither");
+    std::free(error);
+    return model;
+}
+
+bool sameText(const char* a, const char* b) {
+    if (!a || !b) return a == b;
+    return std::strcmp(a, b) == 0;
+}
+
+bool sameFloats(const float* a, const float* b, size_t count) {
+    if (!a || !b) return a == b;
+    return std::memcmp(a, b, count * sizeof(float)) == 0;
+}
+
+bool sameMaterial(const GlmMaterial& a, const GlmMaterial& b) {
+    return sameText(a.name, b.name) && sameText(a.diffusemap, b.diffusemap) &&
+           std::memcmp(a.diffuse, b.diffuse, sizeof a.diffuse) == 0 &&
+           std::memcmp(a.ambient, b.ambient, sizeof a.ambient) == 0 &&
+           std::memcmp(a.specular, b.specular, sizeof a.specular) == 0 &&
+           std::memcmp(a.emissive, b.emissive, sizeof a.emissive) == 0 &&
+           std::memcmp(&a.shininess, &b.shininess, sizeof a.shininess) == 0;
+}
+
+bool sameGroups(const GlmGroup* a, const GlmGroup* b) {
+    for (; a && b; a = a->next, b = b->next) {
+        if (!sameText(a->name, b->name) || a->trianglecount != b->trianglecount ||
+            a->material != b->material ||
+            std::memcmp(a->triangles, b->triangles, a->trianglecount * sizeof(uint32_t)) != 0)
+            return false;
+    }
+    return a == b;
+}
+
+// Every field of the two models, byte for byte.
+bool sameModel(const GlmModel* a, const GlmModel* b) {
+    if (!sameText(a->filepath, b->filepath) || !sameText(a->mtlfile, b->mtlfile) ||
+        a->vertexcount != b->vertexcount || a->normalcount != b->normalcount ||
+        a->texcoordcount != b->texcoordcount || a->facetnormcount != b->facetnormcount ||
+        a->trianglecount != b->trianglecount || a->materialcount != b->materialcount ||
+        a->groupcount != b->groupcount)
+        return false;
+    if (!sameFloats(a->vertices, b->vertices, 3 * (size_t{a->vertexcount} + 1)) ||
+        !sameFloats(a->normals, b->normals, 3 * (size_t{a->normalcount} + 1)) ||
+        !sameFloats(a->texcoords, b->texcoords, 2 * (size_t{a->texcoordcount} + 1)) ||
+        !sameFloats(a->facetnorms, b->facetnorms, 3 * (size_t{a->facetnormcount} + 1)))
+        return false;
+    if (a->trianglecount != 0 &&
+        std::memcmp(a->triangles, b->triangles, a->trianglecount * sizeof(GlmTriangle)) != 0)
+        return false;
+    if ((a->materials == nullptr) != (b->materials == nullptr)) return false;
+    for (uint32_t i = 0; a->materials && i < a->materialcount; ++i)
+        if (!sameMaterial(a->materials[i], b->materials[i])) return false;
+    return sameGroups(a->groups, b->groups) &&
+           std::memcmp(a->position, b->position, sizeof a->position) == 0;
+}
+
+// Loads with both rules, on one thread and on four; the thread count must not matter.
+void loadEveryWay(const std::string& path) {
+    for (uint32_t flags : {GLM_LOAD_EXACT, GLM_LOAD_EXPORTED}) {
+        GlmModel* one = load(path, flags, 1);
+        GlmModel* several = load(path, flags, 4);
+        if ((one == nullptr) != (several == nullptr))
+            broken("one thread and several disagree on failing");
+        if (one && !sameModel(one, several)) broken("one thread and several give other models");
+        if (one) glmFreeModel(one);
+        if (several) glmFreeModel(several);
+    }
+}
+
+// Saves the OBJ part as m.obj and the MTL part under its library names; returns the
+// OBJ's path.
+std::string saveObjWithMtl(const uint8_t* data, size_t size) {
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    size_t nul = input.find('\0');
+    std::string_view obj = input.substr(0, nul);
+    std::string_view mtl =
+        nul == std::string_view::npos ? std::string_view() : input.substr(nul + 1);
+    saveFile("a.mtl", mtl);
+    for (const std::string& name : libraryNames(obj)) saveFile(name, mtl);
+    return saveFile("m.obj", obj);
+}
+
+uint64_t inputHash(const uint8_t* data, size_t size) {
+    uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a
+    for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 0x100000001B3ull;
+    return h;
+}
+
+// Eight choices for one float parameter, picked by three bits of the input's hash.
+float choose(uint64_t bits, const float (&values)[8]) {
+    return values[bits & 7];
+}
+
+bool indicesNameElements(const GlmModel* model) {
+    for (uint32_t t = 0; t < model->trianglecount; ++t)
+        for (uint32_t v : model->triangles[t].vertexidx)
+            if (v < 1 || v > model->vertexcount) return false;
+    return true;
+}
+
+// Whether the writer can write the library beside the OBJ: its name, as the writer takes
+// it, must be one a file can have.
+bool libraryCanBeWritten(const GlmModel* model) {
+    if (!model->materials || !model->mtlfile) return false;
+    const char* slash = std::strrchr(model->mtlfile, '/');
+    return plainFileName(slash ? slash + 1 : model->mtlfile);
+}
+
+}  // namespace
+
+void loadObjWithMtl(const uint8_t* data, size_t size) {
+    emptyScratch();
+    loadEveryWay(saveObjWithMtl(data, size));
+    emptyScratch();
+}
+
+void loadRawObj(const uint8_t* data, size_t size) {
+    emptyScratch();
+    loadEveryWay(saveFile("m.obj", std::string_view(reinterpret_cast<const char*>(data), size)));
+    emptyScratch();
+}
+
+void readRawPpm(const uint8_t* data, size_t size) {
+    emptyScratch();
+    std::string path =
+        saveFile("i.ppm", std::string_view(reinterpret_cast<const char*>(data), size));
+    int width = -1;
+    int height = -1;
+    unsigned char* pixels = glmReadRawPPM(path.c_str(), &width, &height);
+    if (pixels) {
+        if (width <= 0 || height <= 0) broken("an image without a positive size");
+        // Every byte of the raster is there and was filled from the file.
+        volatile unsigned char last = pixels[size_t(width) * size_t(height) * 3 - 1];
+        (void)last;
+        std::free(pixels);
+    } else if (width != -1 || height != -1) {
+        broken("a failed read changed width or height");
+    }
+    emptyScratch();
+}
+
+void operateOnModel(const uint8_t* data, size_t size) {
+    emptyScratch();
+    const uint64_t h = inputHash(data, size);
+    const uint32_t flags = (h & 1) ? GLM_LOAD_EXPORTED : GLM_LOAD_EXACT;
+    GlmModel* model = load(saveObjWithMtl(data, size), flags, 1);
+    if (!model) {
+        emptyScratch();
+        return;
+    }
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const float scale = choose(h >> 1, {1, 2, -0.5f, 0, 1e30f, -1e-30f, inf, nan});
+    const float angle = choose(h >> 4, {0, 30, 90, 180, 360, -45, nan, 1e9f});
+    const float epsilon = choose(h >> 7, {0, 1e-6f, 1e-3f, 0.5f, 10, -1, inf, nan});
+
+    float dimensions[3];
+    glmMeasureDimensions(model, dimensions);
+    glmFitToUnitCube(model);
+    glmScaleModel(model, scale);
+    glmFlipWinding(model);
+    glmComputeFacetNormals(model);
+    glmVertexNormals(model, angle);
+    if ((h >> 10) & 1) {
+        glmPlanarTexCoords(model);
+    } else if (model->normals) {
+        glmSphereTexCoords(model);
+    }
+    glmMergeVertices(model, epsilon);
+    glmFitToUnitCube(model);
+
+    const char* objname = "out.obj";
+    uint32_t mode = ((h >> 11) & 1) ? GLM_MODE_FLAT : GLM_MODE_SMOOTH;
+    mode |= GLM_MODE_TEXTURE;
+    if (libraryCanBeWritten(model)) mode |= GLM_MODE_MATERIAL;
+    const std::string written = (scratch() / objname).string();
+    glmWriteOBJ(model, written.c_str(), mode);
+
+    GlmModel* back = load(written, flags, 1);
+    if (indicesNameElements(model)) {
+        if (!back) broken("a written model does not read back");
+        if (back->vertexcount != model->vertexcount) broken("vertices lost in writing");
+        if (back->trianglecount != model->trianglecount) broken("triangles lost in writing");
+    }
+    if (back) glmFreeModel(back);
+    glmFreeModel(model);
+    emptyScratch();
+}
+
+Entry entryNamed(const char* name) {
+    struct Named {
+        const char* name;
+        Entry entry;
+    };
+    static const Named entries[] = {
+        {"obj_mtl", loadObjWithMtl},
+        {"obj_raw", loadRawObj},
+        {"ppm", readRawPpm},
+        {"operations", operateOnModel},
+    };
+    for (const Named& n : entries)
+        if (std::strcmp(n.name, name) == 0) return n.entry;
+    return nullptr;
+}
+
+}  // namespace fuzz
