@@ -29,6 +29,13 @@ char* _glmStrdup(const char* text, const char* operation);
 // none. A new string from malloc; the caller frees it.
 char* _glmDirectory(const char* path);
 
+// Who reconciles a mode: the value picks the operation's own warning texts.
+enum GlmModeUser { GlmModeDraw = 0, GlmModeWrite = 1 };
+
+// Drops every bit of `mode` the model cannot serve, in the fixed order glm.h states, and
+// prints one warning line on standard output for each dropped bit. Returns what is left.
+uint32_t _glmReconcileMode(const GlmModel* model, uint32_t mode, GlmModeUser user);
+
 float _glmAbs(float f);
 float _glmMax(float a, float b);
 
