@@ -18,7 +18,7 @@
 
 #include "glm/glm.h"
 #include "glm/internal.h"
-#include "tests/normals/linked_normals.h"
+#include "tests/support/linked_normals.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "glm/glm.h"
 #include "glm/read.h"
-#include "model_fixture.h"
+#include "tests/support/model_fixture.h"
 
 namespace {
 

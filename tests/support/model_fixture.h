@@ -1,21 +1,27 @@
-// hand_model.h: small models built by hand for the model library's tests, laid out
+// model_fixture.h: small models built by hand for the model library's tests, laid out
 // exactly as the reader lays them out: malloc'd arrays indexed from 1 with element 0
-// zero, every unset index field 0, one group list with the newest group first.
+// zero, every unset index field 0, one group list with the newest group first; and the
+// temporary directories and file reading the writer's tests use.
 
-#ifndef VARNEL_TESTS_HAND_MODEL_H
-#define VARNEL_TESTS_HAND_MODEL_H
+#ifndef VARNEL_TESTS_MODEL_FIXTURE_H
+#define VARNEL_TESTS_MODEL_FIXTURE_H
+
+#include <stdlib.h>  // mkdtemp
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "glm/glm.h"
 
-namespace hand {
+namespace fixture {
 
 using Vec3 = std::array<float, 3>;
 using Vec2 = std::array<float, 2>;
@@ -112,20 +118,14 @@ struct Group {
     uint32_t material = 0;
 };
 
-inline void freeGroups(GlmModel* m) {
-    while (m->groups) {
-        GlmGroup* group = m->groups;
-        m->groups = group->next;
-        std::free(group->name);
-        std::free(group->triangles);
-        std::free(group);
-    }
-    m->groupcount = 0;
-}
-
 // Replaces the group list; `groups` stands in list order, head (newest) first.
 inline void setGroups(GlmModel* m, const std::vector<Group>& groups) {
-    freeGroups(m);
+    // The old list leaves with an otherwise empty model, so the library's own release
+    // frees it.
+    GlmModel* old = static_cast<GlmModel*>(std::calloc(1, sizeof(GlmModel)));
+    old->groups = m->groups;
+    glmFreeModel(old);
+    m->groups = nullptr;
     GlmGroup** link = &m->groups;
     for (const Group& g : groups) {
         GlmGroup* group = static_cast<GlmGroup*>(std::calloc(1, sizeof(GlmGroup)));
@@ -160,6 +160,67 @@ inline Vec2 texcoord(const GlmModel* m, uint32_t i) {
     return {m->texcoords[2 * i], m->texcoords[2 * i + 1]};
 }
 
-}  // namespace hand
+// One index field of every triangle, such as &GlmTriangle::normalidx, in triangle order.
+inline std::vector<Corners> indicesOf(const GlmModel* m, uint32_t (GlmTriangle::*field)[3]) {
+    std::vector<Corners> out;
+    for (uint32_t t = 0; t < m->trianglecount; ++t) {
+        const uint32_t* i = m->triangles[t].*field;
+        out.push_back({i[0], i[1], i[2]});
+    }
+    return out;
+}
 
-#endif  // VARNEL_TESTS_HAND_MODEL_H
+// The shininess a library line "Ns 65" leaves in a material: n * 0.001 then * 128, each
+// rounded to single precision.
+inline float shininessOfNs65() {
+    float s = static_cast<float>(65 * 0.001);
+    return static_cast<float>(s * 128);
+}
+
+// Four vertices, two triangles, every kind of array, and three groups, newest first:
+// " empty" (no triangles), " side" (triangle 1, material "red") and "default" (triangle 0).
+//
+//   3 --- 2      4
+//   |   /        triangle 0: 1 2 3
+//   | /          triangle 1: 1 3 4
+//   1
+inline GlmModel* twoTriangles() {
+    GlmModel* m =
+        model({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {-0.5f, 2.25f, 1e-7f}}, {{1, 2, 3}, {1, 3, 4}});
+    std::free(m->filepath);
+    m->filepath = copyOf("models/two.obj");
+    m->mtlfile = copyOf("../../somewhere/lib.mtl");
+    setNormals(m, {{0, 0, 1}, {0, 0, -1}}, {{2, 1, 2}, {1, 2, 2}});
+    setTexcoords(m, {{0, 0}, {1, 0}, {0.5f, 1}}, {{1, 2, 3}, {1, 3, 2}});
+    setFacetNormals(m, {{0, 0, 1}, {0, 1, 0}});
+    Material red{"red"};
+    red.ambient = {0.1f, 0, 0, 1};
+    red.diffuse = {1, 0, 0, 1};
+    red.specular = {0.5f, 0.5f, 0.5f, 1};
+    red.shininess = shininessOfNs65();
+    setMaterials(m, {{"default"}, red});
+    setGroups(m, {{" empty", {}, 0}, {" side", {1}, 1}, {"default", {0}, 0}});
+    return m;
+}
+
+inline void freeArray(float*& array) {
+    std::free(array);
+    array = nullptr;
+}
+
+// A fresh directory below the system's temporary directory; the caller removes it.
+inline std::filesystem::path makeTempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varnel-XXXXXX").string();
+    return ::mkdtemp(pattern.data());
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace fixture
+
+#endif  // VARNEL_TESTS_MODEL_FIXTURE_H
