@@ -105,6 +105,8 @@ TEST_P(Corpus, LoadsSoundlyOrFailsWithOneMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Corpus, ::testing::ValuesIn(corpus::objInputs()), testName);
+// Without the corpus there are no files; CorpusFolder.IsThere reports the skip.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Corpus);
 
 TEST(CorpusFolder, IsThere) {
     VARNEL_SKIP_WITHOUT_CORPUS();
