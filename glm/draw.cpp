@@ -39,7 +39,7 @@ void glmDraw(GlmModel* model, uint32_t mode) {
     GLM_ASSERT(model);
     GLM_ASSERT(model->vertices);
 
-    mode = glm_detail::_glmReconcileMode(model, mode, glm_detail::GlmModeDraw);
+    mode = glm_detail::_glmReconcileMode(model, mode, glm_detail::ModeUser::Draw);
 
     // Left as set afterwards: a caller drawing several models keeps one switch.
     if (mode & GLM_MODE_COLOR)

@@ -30,11 +30,11 @@ char* _glmStrdup(const char* text, const char* operation);
 char* _glmDirectory(const char* path);
 
 // Who reconciles a mode: the value picks the operation's own warning texts.
-enum GlmModeUser { GlmModeDraw = 0, GlmModeWrite = 1 };
+enum class ModeUser { Draw = 0, Write = 1 };
 
 // Drops every bit of `mode` the model cannot serve, in the fixed order glm.h states, and
 // prints one warning line on standard output for each dropped bit. Returns what is left.
-uint32_t _glmReconcileMode(const GlmModel* model, uint32_t mode, GlmModeUser user);
+uint32_t _glmReconcileMode(const GlmModel* model, uint32_t mode, ModeUser user);
 
 float _glmAbs(float f);
 float _glmMax(float a, float b);

@@ -21,16 +21,16 @@ bool hasMaterials(const GlmModel* model) {
 
 // One step of the reconciliation: `bit` is dropped when the model lacks what it needs
 // (`serves` is false) or, for a step without `serves`, when `winner` is also requested.
-struct GlmModeStep {
+struct ModeStep {
     uint32_t bit;
     bool (*serves)(const GlmModel* model);
     uint32_t winner;
-    const char* warning[2];  // the warning line, indexed by GlmModeUser
+    const char* warning[2];  // the warning line, indexed by ModeUser
 };
 
 // The order is the rule: presence first, so FLAT | SMOOTH without normals keeps FLAT,
 // and COLOR | MATERIAL without materials warns for both.
-const GlmModeStep steps[] = {
+const ModeStep steps[] = {
     {GLM_MODE_FLAT,
      hasFacetNormals,
      0,
@@ -77,12 +77,12 @@ const GlmModeStep steps[] = {
 
 namespace glm_detail {
 
-uint32_t _glmReconcileMode(const GlmModel* model, uint32_t mode, GlmModeUser user) {
-    for (const GlmModeStep& step : steps) {
+uint32_t _glmReconcileMode(const GlmModel* model, uint32_t mode, ModeUser user) {
+    for (const ModeStep& step : steps) {
         if (!(mode & step.bit)) continue;
         const bool dropped = step.serves ? !step.serves(model) : (mode & step.winner) != 0;
         if (!dropped) continue;
-        std::fputs(step.warning[user], stdout);
+        std::fputs(step.warning[static_cast<int>(user)], stdout);
         mode &= ~step.bit;
     }
     return mode;

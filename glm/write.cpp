@@ -283,7 +283,7 @@ void glmWriteOBJ(GlmModel* model, const char* filename, uint32_t mode) {
     using namespace glm_detail;
     GLM_ASSERT(model);
     GLM_ASSERT(filename);
-    mode = _glmReconcileMode(model, mode, GlmModeWrite);
+    mode = _glmReconcileMode(model, mode, ModeUser::Write);
 
     TextOutput out;
     openOutput(out, filename, "glmWriteOBJ() failed: can't open file \"%s\" to write.\n",
