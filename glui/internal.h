@@ -50,8 +50,8 @@ int _gluiHasTravel(const GluiSlider* slider);
 // The slider's value: read from the thumb when it can travel, else the kept `value`.
 // Always a number in [0, 1] once the thumb is clamped.
 float _gluiSliderValue(const GluiSlider* slider);
-// The thumb position for `value`, truncated toward zero and not clamped. A value that is
-// no number counts as 0.
+// The thumb position for `value`, truncated toward zero and not clamped. A NaN value
+// counts as 0.
 int _gluiThumbFromValue(const GluiSlider* slider, float value);
 // Brings `thumb` into [23, length - 26], the upper bound tested first.
 void _gluiClampThumb(GluiSlider* slider);

@@ -92,8 +92,8 @@ void _gluiRepeatTimer(int press) {
     if (press != _gluiRepeatPress || !_gluiRepeating) return;
     GluiSlider* slider = _gluiRepeating;
     float v = _gluiSliderValue(slider);
-    // Written so that a value that is no number stops too; a slider without travel
-    // would only report the same value over and over.
+    // Written so that NaN stops too; a slider without travel would only report the same
+    // value over and over.
     if (_gluiRepeatDir == 0 || !(v > 0.0f && v < 1.0f) || !_gluiHasTravel(slider)) return;
     _gluiPageThumb(slider, _gluiRepeatDir);
     glutSetWindow(slider->window);

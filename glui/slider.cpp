@@ -88,7 +88,7 @@ int _gluiSubwindowWidth(const GluiSlider* slider) {
     return width;
 }
 
-// `value` brought into [0, 1]; a value that is no number counts as 0.
+// `value` brought into [0, 1]; NaN counts as 0.
 static float unitValue(float value) {
     if (!(value > 0.0f)) return 0.0f;
     return value < 1.0f ? value : 1.0f;

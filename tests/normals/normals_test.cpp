@@ -265,7 +265,7 @@ TEST(FacetNormals, UnitNormalOfEachTrianglesPlaneNumberedFromOne) {
 }
 
 // The whole-model pass must give the very bits of the vector helpers, whatever the
-// compiler makes of its loops: a normal one unit in the last place off would change
+// compiler makes of its loops: a normal one ulp off would change
 // every file written with facet normals.
 // Each triangle's facet normal through the vector helpers, one triangle at a time.
 Vec3 helperFacetNormal(const GlmModel* m, uint32_t t) {
