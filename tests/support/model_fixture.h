@@ -64,22 +64,29 @@ inline GlmModel* model(const std::vector<Vec3>& vertices, const std::vector<Corn
     return m;
 }
 
+// Replaces one coordinate array and, for the first indices.size() triangles, the
+// corners' indices into it.
+template <size_t width>
+inline void replaceCoordinates(GlmModel* m, float*& array, uint32_t& count,
+                               const std::vector<std::array<float, width>>& items,
+                               uint32_t (GlmTriangle::*field)[3],
+                               const std::vector<Corners>& indices) {
+    std::free(array);
+    count = static_cast<uint32_t>(items.size());
+    array = coordinateArray(items);
+    for (size_t t = 0; t < indices.size(); ++t)
+        for (int k = 0; k < 3; ++k) (m->triangles[t].*field)[k] = indices[t][k];
+}
+
 inline void setNormals(GlmModel* m, const std::vector<Vec3>& normals,
                        const std::vector<Corners>& normalidx) {
-    std::free(m->normals);
-    m->normalcount = static_cast<uint32_t>(normals.size());
-    m->normals = coordinateArray(normals);
-    for (size_t t = 0; t < normalidx.size(); ++t)
-        for (int k = 0; k < 3; ++k) m->triangles[t].normalidx[k] = normalidx[t][k];
+    replaceCoordinates(m, m->normals, m->normalcount, normals, &GlmTriangle::normalidx, normalidx);
 }
 
 inline void setTexcoords(GlmModel* m, const std::vector<Vec2>& texcoords,
                          const std::vector<Corners>& texcoordidx) {
-    std::free(m->texcoords);
-    m->texcoordcount = static_cast<uint32_t>(texcoords.size());
-    m->texcoords = coordinateArray(texcoords);
-    for (size_t t = 0; t < texcoordidx.size(); ++t)
-        for (int k = 0; k < 3; ++k) m->triangles[t].texcoordidx[k] = texcoordidx[t][k];
+    replaceCoordinates(m, m->texcoords, m->texcoordcount, texcoords, &GlmTriangle::texcoordidx,
+                       texcoordidx);
 }
 
 // Facet normal t + 1 belongs to triangle t, as the library numbers them.
