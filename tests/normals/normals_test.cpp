@@ -22,9 +22,7 @@ using fixture::indicesOf;
 using fixture::Vec3;
 
 std::vector<Vec3> normalsOf(const GlmModel* m) {
-    std::vector<Vec3> out;
-    for (uint32_t i = 1; i <= m->normalcount; ++i) out.push_back(fixture::normal(m, i));
-    return out;
+    return fixture::coordinatesOf<3>(m->normals, m->normalcount);
 }
 
 // Runs glmVertexNormals and returns what it printed on standard error.

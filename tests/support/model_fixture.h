@@ -167,6 +167,15 @@ inline Vec2 texcoord(const GlmModel* m, uint32_t i) {
     return {m->texcoords[2 * i], m->texcoords[2 * i + 1]};
 }
 
+// Elements 1..count of a coordinate array.
+template <size_t width>
+inline std::vector<std::array<float, width>> coordinatesOf(const float* array, uint32_t count) {
+    std::vector<std::array<float, width>> out(count);
+    for (uint32_t i = 0; i < count; ++i)
+        std::memcpy(out[i].data(), array + (static_cast<size_t>(i) + 1) * width, sizeof out[i]);
+    return out;
+}
+
 // One index field of every triangle, such as &GlmTriangle::normalidx, in triangle order.
 inline std::vector<Corners> indicesOf(const GlmModel* m, uint32_t (GlmTriangle::*field)[3]) {
     std::vector<Corners> out;

@@ -17,9 +17,7 @@ using fixture::Vec2;
 using fixture::Vec3;
 
 std::vector<Vec2> texcoordsOf(const GlmModel* m) {
-    std::vector<Vec2> out;
-    for (uint32_t i = 1; i <= m->texcoordcount; ++i) out.push_back(fixture::texcoord(m, i));
-    return out;
+    return fixture::coordinatesOf<2>(m->texcoords, m->texcoordcount);
 }
 
 TEST(PlanarTexCoords, ProjectsOntoXZScaledByTheLargestExtent) {
