@@ -36,6 +36,9 @@ enum class ModeUser { Draw = 0, Write = 1 };
 // prints one warning line on standard output for each dropped bit. Returns what is left.
 uint32_t _glmReconcileMode(const GlmModel* model, uint32_t mode, ModeUser user);
 
+// Frees the model's materials with their names and map paths; no materials afterwards.
+void _glmFreeMaterials(GlmModel* model);
+
 float _glmAbs(float f);
 float _glmMax(float a, float b);
 

@@ -1,0 +1,135 @@
+# Installs a Varnel build into WORK/prefix and builds and runs the consumer against it,
+# through find_package(Varnel) and through pkg-config, on the installed table model.
+#   BUILD     the build tree to install; empty: configure and build SOURCE into WORK/build
+#   SHARED    ON when the libraries are (or are to be built) shared
+#   CONSUMER  the consumer's source folder
+#   GENERATOR, CXX, BUILD_TYPE, SANITIZE  as in the build that runs this test
+#   PKG_CONFIG  the pkg-config program
+#   LIBDIR, INCLUDEDIR, BINDIR, DATADIR   the install layout, relative to the prefix
+
+# Runs a command and stops the test with its output when it fails; OUTPUT receives
+# what it printed on standard output.
+function(run output)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    string(REPLACE ";" " " command "${ARGN}")
+    message(FATAL_ERROR "failed (${status}): ${command}\n${out}${err}")
+  endif()
+  set(${output} "${out}" PARENT_SCOPE)
+endfunction()
+
+function(expect_files)
+  foreach(path ${ARGN})
+    if(NOT EXISTS ${prefix}/${path})
+      message(FATAL_ERROR "not installed: ${path}")
+    endif()
+  endforeach()
+endfunction()
+
+function(expect_no_files)
+  foreach(path ${ARGN})
+    if(EXISTS ${prefix}/${path})
+      message(FATAL_ERROR "installed, but must not be: ${path}")
+    endif()
+  endforeach()
+endfunction()
+
+file(REMOVE_RECURSE ${WORK})
+set(prefix ${WORK}/prefix)
+set(sanitize_flags "")
+if(SANITIZE)
+  set(sanitize_flags -fsanitize=address,undefined)
+endif()
+
+if(NOT BUILD)
+  set(BUILD ${WORK}/build)
+  run(ignored ${CMAKE_COMMAND} -S ${SOURCE} -B ${BUILD} -G ${GENERATOR}
+      -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DBUILD_SHARED_LIBS=${SHARED}
+      -DVARNEL_SANITIZE=${SANITIZE} -DVARNEL_TESTS=OFF -DVARNEL_BENCH=OFF
+      -DCMAKE_INSTALL_LIBDIR=${LIBDIR} -DCMAKE_INSTALL_INCLUDEDIR=${INCLUDEDIR}
+      -DCMAKE_INSTALL_BINDIR=${BINDIR} -DCMAKE_INSTALL_DATADIR=${DATADIR})
+  run(ignored ${CMAKE_COMMAND} --build ${BUILD} --parallel 4)
+endif()
+run(ignored ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
+
+# The layout: headers under varnel/ only, the package, the .pc files, the demo and its
+# models, and libraries of the kind asked for.
+expect_files(${INCLUDEDIR}/varnel/glm.h ${INCLUDEDIR}/varnel/glui.h
+             ${LIBDIR}/cmake/Varnel/VarnelConfig.cmake
+             ${LIBDIR}/cmake/Varnel/VarnelConfigVersion.cmake
+             ${LIBDIR}/pkgconfig/varnel-glm.pc ${LIBDIR}/pkgconfig/varnel-glui.pc
+             ${BINDIR}/varnel-demo ${DATADIR}/varnel/models/table.obj
+             ${DATADIR}/varnel/models/table.mtl)
+expect_no_files(${INCLUDEDIR}/glm ${INCLUDEDIR}/glui)
+set(static_files ${LIBDIR}/libvarnel-glm.a ${LIBDIR}/libvarnel-glui.a)
+set(shared_files ${LIBDIR}/libvarnel-glm.so ${LIBDIR}/libvarnel-glm.so.1
+                 ${LIBDIR}/libvarnel-glm.so.1.0.0 ${LIBDIR}/libvarnel-glui.so
+                 ${LIBDIR}/libvarnel-glui.so.1 ${LIBDIR}/libvarnel-glui.so.1.0.0)
+if(SHARED)
+  expect_files(${shared_files})
+  expect_no_files(${static_files})
+else()
+  expect_files(${static_files})
+  expect_no_files(${shared_files})
+endif()
+
+# What the consumer must print, counted from the model's own text: one vertex per v line,
+# a fan of corners - 2 triangles per face, and "default" before the library's materials.
+set(model ${prefix}/${DATADIR}/varnel/models/table.obj)
+file(STRINGS ${model} vertex_lines REGEX "^v[ \t]")
+list(LENGTH vertex_lines vertices)
+file(STRINGS ${model} face_lines REGEX "^f[ \t]")
+set(triangles 0)
+foreach(line ${face_lines})
+  string(REGEX MATCHALL "[^ \t]+" words "${line}")
+  list(LENGTH words word_count)
+  math(EXPR triangles "${triangles} + ${word_count} - 3")
+endforeach()
+set(expected "vertices ${vertices}\ntriangles ${triangles}\nmaterial default\n")
+file(STRINGS ${prefix}/${DATADIR}/varnel/models/table.mtl material_lines REGEX "^newmtl[ \t]")
+foreach(line ${material_lines})
+  string(REGEX REPLACE "^newmtl[ \t]+" "" name "${line}")
+  string(APPEND expected "material ${name}\n")
+endforeach()
+
+function(expect_output how)
+  run(printed ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/${LIBDIR} ${ARGN} ${model})
+  if(NOT printed STREQUAL expected)
+    message(FATAL_ERROR "the consumer built with ${how} printed\n${printed}\ninstead of\n"
+                        "${expected}")
+  endif()
+endfunction()
+
+# find_package(Varnel) through CMAKE_PREFIX_PATH, and nothing else found by chance.
+set(consumer_build ${WORK}/consumer-cmake)
+run(ignored ${CMAKE_COMMAND} -S ${CONSUMER} -B ${consumer_build} -G ${GENERATOR}
+    -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_PREFIX_PATH=${prefix}
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF "-DCMAKE_CXX_FLAGS=${sanitize_flags}"
+    "-DCMAKE_EXE_LINKER_FLAGS=${sanitize_flags}")
+file(STRINGS ${consumer_build}/CMakeCache.txt varnel_dir REGEX "^Varnel_DIR:")
+if(NOT varnel_dir STREQUAL "Varnel_DIR:PATH=${prefix}/${LIBDIR}/cmake/Varnel")
+  message(FATAL_ERROR "find_package(Varnel) found another package: ${varnel_dir}")
+endif()
+run(ignored ${CMAKE_COMMAND} --build ${consumer_build})
+expect_output("find_package(Varnel)" ${consumer_build}/consumer)
+
+# pkg-config through PKG_CONFIG_PATH, compiled by hand.
+run(flags ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/${LIBDIR}/pkgconfig
+    ${PKG_CONFIG} --cflags --libs varnel-glm varnel-glui)
+separate_arguments(flags UNIX_COMMAND "${flags}")
+run(ignored ${CXX} ${sanitize_flags} ${CONSUMER}/main.cpp -o ${WORK}/consumer-pkg-config ${flags})
+expect_output("pkg-config varnel-glm varnel-glui" ${WORK}/consumer-pkg-config)
+
+# The installed demo finds its shared libraries in the prefix without help.
+if(SHARED)
+  find_program(LDD ldd)
+  if(LDD)
+    run(libraries ${LDD} ${prefix}/${BINDIR}/varnel-demo)
+    string(FIND "${libraries}" "libvarnel-glm.so.1 => ${prefix}/" found)
+    if(found EQUAL -1)
+      message(FATAL_ERROR "the installed demo does not load the prefix's libvarnel-glm:\n"
+                          "${libraries}")
+    endif()
+  endif()
+endif()
