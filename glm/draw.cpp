@@ -2,53 +2,9 @@
 
 #include <GL/gl.h>
 
-#include <cstdio>
-
 #include "glm/internal.h"
 
 namespace {
-
-// Drops every requested bit the model cannot serve, one warning line per dropped bit.
-// The order matters: presence tests first, so FLAT | SMOOTH without normals keeps FLAT.
-uint32_t reconcileMode(const GlmModel* model, uint32_t mode) {
-    if ((mode & GLM_MODE_FLAT) && !model->facetnorms) {
-        std::printf(
-            "glmDraw() warning: flat render mode requested with no facet normals defined.\n");
-        mode &= ~GLM_MODE_FLAT;
-    }
-    if ((mode & GLM_MODE_SMOOTH) && !model->normals) {
-        std::printf("glmDraw() warning: smooth render mode requested with no normals defined.\n");
-        mode &= ~GLM_MODE_SMOOTH;
-    }
-    if ((mode & GLM_MODE_TEXTURE) && !model->texcoords) {
-        std::printf(
-            "glmDraw() warning: texture render mode requested with no texture coordinates "
-            "defined.\n");
-        mode &= ~GLM_MODE_TEXTURE;
-    }
-    if ((mode & GLM_MODE_FLAT) && (mode & GLM_MODE_SMOOTH)) {
-        std::printf(
-            "glmDraw() warning: flat render mode requested and smooth render mode requested "
-            "(using smooth).\n");
-        mode &= ~GLM_MODE_FLAT;
-    }
-    if ((mode & GLM_MODE_COLOR) && !model->materials) {
-        std::printf("glmDraw() warning: color render mode requested with no materials defined.\n");
-        mode &= ~GLM_MODE_COLOR;
-    }
-    if ((mode & GLM_MODE_MATERIAL) && !model->materials) {
-        std::printf(
-            "glmDraw() warning: material render mode requested with no materials defined.\n");
-        mode &= ~GLM_MODE_MATERIAL;
-    }
-    if ((mode & GLM_MODE_COLOR) && (mode & GLM_MODE_MATERIAL)) {
-        std::printf(
-            "glmDraw() warning: color and material render mode requested using only material "
-            "mode.\n");
-        mode &= ~GLM_MODE_COLOR;
-    }
-    return mode;
-}
 
 void sendMaterial(const GlmMaterial& m) {
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, m.ambient);
@@ -83,7 +39,7 @@ void glmDraw(GlmModel* model, uint32_t mode) {
     GLM_ASSERT(model);
     GLM_ASSERT(model->vertices);
 
-    mode = reconcileMode(model, mode);
+    mode = glm_detail::_glmReconcileMode(model, mode, glm_detail::ModeUser::Draw);
 
     // Left as set afterwards: a caller drawing several models keeps one switch.
     if (mode & GLM_MODE_COLOR)

@@ -29,6 +29,13 @@ char* _glmStrdup(const char* text, const char* operation);
 // none. A new string from malloc; the caller frees it.
 char* _glmDirectory(const char* path);
 
+// Who reconciles a mode: the value picks the operation's own warning texts.
+enum class ModeUser { Draw = 0, Write = 1 };
+
+// Drops every bit of `mode` the model cannot serve, in the fixed order glm.h states, and
+// prints one warning line on standard output for each dropped bit. Returns what is left.
+uint32_t _glmReconcileMode(const GlmModel* model, uint32_t mode, ModeUser user);
+
 // Frees the model's materials with their names and map paths; no materials afterwards.
 void _glmFreeMaterials(GlmModel* model);
 

@@ -210,52 +210,6 @@ void putFace(TextOutput& out, const GlmTriangle& t, FaceLayout layout) {
     lineEnd(out, p);
 }
 
-// Drops the bits the model cannot serve, in the library's fixed order, with one warning
-// on standard output for each.
-uint32_t reconcileWriteMode(const GlmModel* model, uint32_t mode) {
-    if ((mode & GLM_MODE_FLAT) && !model->facetnorms) {
-        std::printf(
-            "glmWriteOBJ() warning: flat normal output requested with no facet normals "
-            "defined.\n");
-        mode &= ~GLM_MODE_FLAT;
-    }
-    if ((mode & GLM_MODE_SMOOTH) && !model->normals) {
-        std::printf(
-            "glmWriteOBJ() warning: smooth normal output requested with no normals defined.\n");
-        mode &= ~GLM_MODE_SMOOTH;
-    }
-    if ((mode & GLM_MODE_TEXTURE) && !model->texcoords) {
-        std::printf(
-            "glmWriteOBJ() warning: texture coordinate output requested with no texture "
-            "coordinates defined.\n");
-        mode &= ~GLM_MODE_TEXTURE;
-    }
-    if ((mode & GLM_MODE_FLAT) && (mode & GLM_MODE_SMOOTH)) {
-        std::printf(
-            "glmWriteOBJ() warning: flat normal output requested and smooth normal output "
-            "requested (using smooth).\n");
-        mode &= ~GLM_MODE_FLAT;
-    }
-    if ((mode & GLM_MODE_COLOR) && !model->materials) {
-        std::printf(
-            "glmWriteOBJ() warning: color output requested with no colors (materials) "
-            "defined.\n");
-        mode &= ~GLM_MODE_COLOR;
-    }
-    if ((mode & GLM_MODE_MATERIAL) && !model->materials) {
-        std::printf(
-            "glmWriteOBJ() warning: material output requested with no materials defined.\n");
-        mode &= ~GLM_MODE_MATERIAL;
-    }
-    if ((mode & GLM_MODE_COLOR) && (mode & GLM_MODE_MATERIAL)) {
-        std::printf(
-            "glmWriteOBJ() warning: color and material output requested outputting only "
-            "materials.\n");
-        mode &= ~GLM_MODE_COLOR;
-    }
-    return mode;
-}
-
 // The part of a library name after its last '/': the library is only ever written
 // into the OBJ file's own directory, whatever path the name came with.
 const char* lastPathComponent(const char* name) {
@@ -365,7 +319,7 @@ void glmWriteOBJ(GlmModel* model, const char* filename, uint32_t mode) {
     using namespace glm_detail;
     GLM_ASSERT(model);
     GLM_ASSERT(filename);
-    mode = reconcileWriteMode(model, mode);
+    mode = _glmReconcileMode(model, mode, ModeUser::Write);
 
     TextOutput out;
     openOutput(out, filename, "glmWriteOBJ() failed: can't open file \"%s\" to write.\n",

@@ -14,7 +14,7 @@ static const float kBevelStep = 0.0666667f;  // 1/15 per strip, toward the middl
 // A line vertex at the centre of pixel (x, y). A line exactly on the border between two
 // pixel rows or columns may land on either; the rasteriser of the software renderer puts
 // it below and left, which would push the trough's outer strips out of the window.
-static void gluiPixel(int x, int y) {
+static void pixel(int x, int y) {
     glVertex2f(x + 0.5f, y + 0.5f);
 }
 
@@ -27,9 +27,9 @@ void _gluiBevelBox(int raised, int hover, int x, int y, int w, int h) {
         else
             glColor3f(0.875f - hl - k, 0.8f - hl - k, 0.8f - hl - k);
         glBegin(GL_LINE_STRIP);
-        gluiPixel(x + 1 + i, y + i);
-        gluiPixel(x + w - 1 - i, y + i);
-        gluiPixel(x + w - 1 - i, y + h - i);
+        pixel(x + 1 + i, y + i);
+        pixel(x + w - 1 - i, y + i);
+        pixel(x + w - 1 - i, y + h - i);
         glEnd();
     }
     for (int i = 0; i < 3; ++i) {
@@ -39,9 +39,9 @@ void _gluiBevelBox(int raised, int hover, int x, int y, int w, int h) {
         else
             glColor3f(0.275f + k, 0.2f + k, 0.2f + k);
         glBegin(GL_LINE_STRIP);
-        gluiPixel(x + i, y + i);
-        gluiPixel(x + i, y + h - 1 - i);
-        gluiPixel(x + w - 1 - i, y + h - 1 - i);
+        pixel(x + i, y + i);
+        pixel(x + i, y + h - 1 - i);
+        pixel(x + w - 1 - i, y + h - 1 - i);
         glEnd();
     }
     if (raised)
@@ -53,16 +53,16 @@ void _gluiBevelBox(int raised, int hover, int x, int y, int w, int h) {
 
 // One batch of three grip lines across the thumb, at offsets first, first + 3, first + 6
 // from the thumb centre along the axis, from 5 to across - 5 across it.
-static void gluiGripLines(const GluiSlider* slider, int across, int first) {
+static void gripLines(const GluiSlider* slider, int across, int first) {
     glBegin(GL_LINES);
     for (int line = 0; line < 3; ++line) {
         int along = slider->thumb + first + 3 * line;
         if (slider->vertical) {
-            gluiPixel(5, along);
-            gluiPixel(across - 5, along);
+            pixel(5, along);
+            pixel(across - 5, along);
         } else {
-            gluiPixel(along, 5);
-            gluiPixel(along, across - 5);
+            pixel(along, 5);
+            pixel(along, across - 5);
         }
     }
     glEnd();
@@ -79,19 +79,21 @@ void _gluiDisplay() {
     glClear(GL_COLOR_BUFFER_BIT);
     if (slider->vertical) {
         _gluiBevelBox(0, 0, 0, 0, across, slider->length);
-        _gluiBevelBox(1, slider->hover, 3, slider->thumb - 20, across - 6, 43);
+        _gluiBevelBox(1, slider->hover, 3, slider->thumb - kGluiThumbBack, across - 6,
+                      kGluiThumbLength);
     } else {
         _gluiBevelBox(0, 0, 0, 0, slider->length, across);
-        _gluiBevelBox(1, slider->hover, slider->thumb - 20, 3, 43, across - 6);
+        _gluiBevelBox(1, slider->hover, slider->thumb - kGluiThumbBack, 3, kGluiThumbLength,
+                      across - 6);
     }
     // The dark line of each groove lies toward the upper left: left of the light one on
     // a horizontal slider, above it on a vertical one.
     float light[3] = {0.975f + hl, 0.9f + hl, 0.9f + hl};
     float dark[3] = {0.175f + hl, 0.1f + hl, 0.1f + hl};
     glColor3fv(slider->vertical ? dark : light);
-    gluiGripLines(slider, across, -2);
+    gripLines(slider, across, -2);
     glColor3fv(slider->vertical ? light : dark);
-    gluiGripLines(slider, across, -3);
+    gripLines(slider, across, -3);
     glutSwapBuffers();
     // The first frame at a new size may still go to a buffer of the old size (the
     // software renderer learns a window's size only after a swap): draw once more.

@@ -4,7 +4,7 @@
 // Along a slider's axis the thumb centre runs from 23 (value 0) to length - 26 (value 1),
 // so it travels length - 49 pixels; the drawn thumb is 43 pixels long and starts at
 // thumb - 20. A slider of 49 pixels or less has no travel: it keeps its value in `value`
-// and shows the thumb at its clamp.
+// and shows the thumb at its clamp. The constants below name these numbers.
 
 #ifndef VARNEL_GLUI_INTERNAL_H
 #define VARNEL_GLUI_INTERNAL_H
@@ -24,12 +24,19 @@ extern int _gluiRepeatPress;        // number of the latest press or release; a 
                                     // carries the number of the press that armed it
 extern GluiSlider* _gluiRepeating;  // the slider of the latest press in a trough, or null
 
+// The thumb's geometry along the axis, in pixels.
+constexpr int kGluiThumbFirst = 23;   // the thumb centre at value 0
+constexpr int kGluiThumbEndGap = 26;  // from the thumb centre at value 1 to the far end
+constexpr int kGluiNoTravel = kGluiThumbFirst + kGluiThumbEndGap;  // length minus travel
+constexpr int kGluiThumbBack = 20;    // from the thumb centre back to the drawn thumb's start
+constexpr int kGluiThumbLength = 43;  // the drawn thumb
+
 // The delays of the auto-repeat, in milliseconds.
 constexpr unsigned int kGluiRepeatDelay = 500;
 constexpr unsigned int kGluiRepeatPeriod = 20;
 
 // Where a slider's subwindow goes in its parent, in parent pixels from the top left.
-struct GluiPlacement {
+struct SubwindowPlacement {
     int left;
     int top;
     int width;   // at least 1: the window system refuses empty windows
@@ -43,8 +50,8 @@ int _gluiHasTravel(const GluiSlider* slider);
 // The slider's value: read from the thumb when it can travel, else the kept `value`.
 // Always a number in [0, 1] once the thumb is clamped.
 float _gluiSliderValue(const GluiSlider* slider);
-// The thumb position for `value`, truncated toward zero and not clamped. A value that is
-// no number counts as 0.
+// The thumb position for `value`, truncated toward zero and not clamped. A NaN value
+// counts as 0.
 int _gluiThumbFromValue(const GluiSlider* slider, float value);
 // Brings `thumb` into [23, length - 26], the upper bound tested first.
 void _gluiClampThumb(GluiSlider* slider);
@@ -60,8 +67,8 @@ void _gluiPageThumb(GluiSlider* slider, int direction);
 void _gluiDragThumb(GluiSlider* slider, int a, int* last);
 // The subwindow's place for a parent reshaped to width x height whose current size, as
 // the toolkit reports it, is parentWidth x parentHeight.
-GluiPlacement _gluiPlace(const GluiSlider* slider, int width, int height, int parentWidth,
-                         int parentHeight);
+SubwindowPlacement _gluiPlace(const GluiSlider* slider, int width, int height, int parentWidth,
+                              int parentHeight);
 
 // GLUT glue.
 

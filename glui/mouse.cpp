@@ -13,12 +13,12 @@ namespace glui_detail {
 static const int kGrabHalfWidth = 20;
 static const double kPageFraction = 0.04;
 
-static int gluiAxis(const GluiSlider* slider, int px, int flippedY) {
+static int axisCoordinate(const GluiSlider* slider, int px, int flippedY) {
     return slider->vertical ? flippedY : px;
 }
 
 int _gluiHitThumb(const GluiSlider* slider, int px, int flippedY) {
-    int a = gluiAxis(slider, px, flippedY);
+    int a = axisCoordinate(slider, px, flippedY);
     if (slider->thumb - kGrabHalfWidth < a && a < slider->thumb + kGrabHalfWidth) return 0;
     return a < slider->thumb ? -1 : +1;
 }
@@ -49,13 +49,13 @@ void _gluiFlipY(const GluiSlider* slider, int* py) {
     *py = _gluiSubwindowHeight(slider) - *py;
 }
 
-static void gluiReport(GluiSlider* slider) {
+static void report(GluiSlider* slider) {
     if (slider->callback) slider->callback(_gluiSliderValue(slider));
 }
 
 // Every press and release ends the drag and the repeat before it; the new number makes
 // any repeat timer still pending from earlier presses stop when it fires.
-static void gluiResetInteraction(int px, int flippedY) {
+static void resetInteraction(int px, int flippedY) {
     _gluiDragged = nullptr;
     _gluiRepeatDir = 0;
     _gluiLastX = px;
@@ -68,7 +68,7 @@ void _gluiMouse(int /*button*/, int state, int px, int py) {
     GluiSlider* slider = _gluiCurrentSlider();
     if (!slider) return;
     _gluiFlipY(slider, &py);
-    gluiResetInteraction(px, py);
+    resetInteraction(px, py);
     if (state == GLUT_UP) {
         slider->hover = 0;
         return;
@@ -79,7 +79,7 @@ void _gluiMouse(int /*button*/, int state, int px, int py) {
     else
         _gluiPageThumb(slider, r);
     glutPostRedisplay();
-    gluiReport(slider);
+    report(slider);
     _gluiRepeatDir = r;
     if (r != 0) {
         _gluiRepeating = slider;
@@ -92,13 +92,13 @@ void _gluiRepeatTimer(int press) {
     if (press != _gluiRepeatPress || !_gluiRepeating) return;
     GluiSlider* slider = _gluiRepeating;
     float v = _gluiSliderValue(slider);
-    // Written so that a value that is no number stops too; a slider without travel
-    // would only report the same value over and over.
+    // Written so that NaN stops too; a slider without travel would only report the same
+    // value over and over.
     if (_gluiRepeatDir == 0 || !(v > 0.0f && v < 1.0f) || !_gluiHasTravel(slider)) return;
     _gluiPageThumb(slider, _gluiRepeatDir);
     glutSetWindow(slider->window);
     glutPostRedisplay();
-    gluiReport(slider);
+    report(slider);
     glutTimerFunc(kGluiRepeatPeriod, _gluiRepeatTimer, press);
 }
 
@@ -112,7 +112,7 @@ void _gluiMotion(int px, int py) {
         _gluiDragThumb(slider, px, &_gluiLastX);
     glutPostRedisplay();
     glutSetWindow(slider->parent);
-    gluiReport(slider);
+    report(slider);
 }
 
 void _gluiPassiveMotion(int px, int py) {

@@ -20,18 +20,19 @@ int _gluiRepeatPress = 0;
 GluiSlider* _gluiRepeating = nullptr;
 
 int _gluiHasTravel(const GluiSlider* slider) {
-    return slider->length > 49;
+    return slider->length > kGluiNoTravel;
 }
 
 float _gluiSliderValue(const GluiSlider* slider) {
     // Without travel the division below has no finite result: the kept value stands in.
     if (!_gluiHasTravel(slider)) return slider->value;
-    return static_cast<float>(static_cast<double>(slider->thumb - 23) / (slider->length - 49));
+    return static_cast<float>(static_cast<double>(slider->thumb - kGluiThumbFirst) /
+                              (slider->length - kGluiNoTravel));
 }
 
 int _gluiThumbFromValue(const GluiSlider* slider, float value) {
     if (std::isnan(value)) value = 0.0f;
-    double position = static_cast<double>(slider->length - 49) * value + 23.0;
+    double position = static_cast<double>(slider->length - kGluiNoTravel) * value + kGluiThumbFirst;
     // Saturate before truncating: converting a double beyond int's range is undefined.
     if (position > INT_MAX) return INT_MAX;
     if (position < INT_MIN) return INT_MIN;
@@ -39,19 +40,19 @@ int _gluiThumbFromValue(const GluiSlider* slider, float value) {
 }
 
 void _gluiClampThumb(GluiSlider* slider) {
-    if (slider->thumb > slider->length - 26)
-        slider->thumb = slider->length - 26;
-    else if (slider->thumb < 23)
-        slider->thumb = 23;
+    if (slider->thumb > slider->length - kGluiThumbEndGap)
+        slider->thumb = slider->length - kGluiThumbEndGap;
+    else if (slider->thumb < kGluiThumbFirst)
+        slider->thumb = kGluiThumbFirst;
 }
 
 void _gluiKeepValue(GluiSlider* slider) {
     if (_gluiHasTravel(slider)) slider->value = _gluiSliderValue(slider);
 }
 
-GluiPlacement _gluiPlace(const GluiSlider* slider, int width, int height, int parentWidth,
-                         int parentHeight) {
-    GluiPlacement place;
+SubwindowPlacement _gluiPlace(const GluiSlider* slider, int width, int height, int parentWidth,
+                              int parentHeight) {
+    SubwindowPlacement place;
     place.left = slider->x >= 0 ? slider->x : slider->x + width - slider->width + 1;
     place.top = slider->y >= 0 ? slider->y : slider->y + height - slider->height + 1;
     place.width = slider->width >= 0 ? slider->width : parentWidth + slider->width - slider->x;
@@ -87,15 +88,15 @@ int _gluiSubwindowWidth(const GluiSlider* slider) {
     return width;
 }
 
-// `value` brought into [0, 1]; a value that is no number counts as 0.
-static float gluiUnitValue(float value) {
+// `value` brought into [0, 1]; NaN counts as 0.
+static float unitValue(float value) {
     if (!(value > 0.0f)) return 0.0f;
     return value < 1.0f ? value : 1.0f;
 }
 
 // Creation shared by both orientations.
-static int gluiCreateSlider(int vertical, int parent, int x, int y, int width, int height,
-                            float value, GluiHandler handler) {
+static int createSlider(int vertical, int parent, int x, int y, int width, int height, float value,
+                        GluiHandler handler) {
     auto* slider = static_cast<GluiSlider*>(std::calloc(1, sizeof(GluiSlider)));
     if (!slider) {
         std::fprintf(stderr, "glui: out of memory for a slider\n");
@@ -130,14 +131,14 @@ static int gluiCreateSlider(int vertical, int parent, int x, int y, int width, i
     _gluiClampThumb(slider);
     // The kept value is the one the thumb stands for, as every later layout reads it; a
     // slider without travel keeps the value asked for, brought into [0, 1].
-    slider->value = gluiUnitValue(value);
+    slider->value = unitValue(value);
     _gluiKeepValue(slider);
     return slider->window;
 }
 
 // Places one slider for a parent of width x height; the parent is current on entry.
-static void gluiPlaceSlider(GluiSlider* slider, int width, int height) {
-    GluiPlacement place =
+static void placeSlider(GluiSlider* slider, int width, int height) {
+    SubwindowPlacement place =
         _gluiPlace(slider, width, height, glutGet(GLUT_WINDOW_WIDTH), glutGet(GLUT_WINDOW_HEIGHT));
     glutSetWindow(slider->window);
     glutPositionWindow(place.left, place.top);
@@ -166,17 +167,17 @@ using namespace glui_detail;
 
 int gluiHorizontalSlider(int parent, int x, int y, int width, int height, float value,
                          GluiHandler handler) {
-    return gluiCreateSlider(0, parent, x, y, width, height, value, handler);
+    return createSlider(0, parent, x, y, width, height, value, handler);
 }
 
 int gluiVerticalSlider(int parent, int x, int y, int width, int height, float value,
                        GluiHandler handler) {
-    return gluiCreateSlider(1, parent, x, y, width, height, value, handler);
+    return createSlider(1, parent, x, y, width, height, value, handler);
 }
 
 void gluiReshape(int width, int height) {
     for (GluiSlider* slider = _gluiSliders; slider; slider = slider->next) {
         glutSetWindow(slider->parent);
-        gluiPlaceSlider(slider, width, height);
+        placeSlider(slider, width, height);
     }
 }

@@ -1,6 +1,9 @@
-# Installs the Debian packages named as arguments that are not installed yet.
-# Sourced by the scripts in this folder.
+# Installs the Debian packages named after the reason that are not installed yet, after
+# one line saying which and why. Sourced by the scripts in this folder.
+#   install_missing "REASON" PACKAGE...
 install_missing() {
+    local reason=$1
+    shift
     local missing=()
     local pkg
     for pkg in "$@"; do
@@ -8,7 +11,7 @@ install_missing() {
             missing+=("$pkg")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing missing packages: ${missing[*]}"
+    echo "Installing missing packages for $reason: ${missing[*]}"
     local sudo=()
     if [ "$(id -u)" -ne 0 ]; then
         command -v sudo >/dev/null ||
@@ -21,7 +24,10 @@ install_missing() {
 
 # What building the library, the sliders and the demo needs.
 BUILD_PACKAGES=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri)
-# What the tests and benchmarks add: GoogleTest, a virtual X server and X input, the
-# peer libraries the benchmarks compare against, and pkg-config for the install test.
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-utils
-               libtinyobjloader-dev libassimp-dev libmeshoptimizer-dev python3 pkg-config)
+# What the tests add: GoogleTest, a virtual X server and X input, Python for the demo's
+# end-to-end tests and the model generator, and pkg-config for the install test.
+TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xdotool x11-utils python3 pkg-config)
+# The peer libraries the benchmarks compare with.
+BENCH_PACKAGES=(libtinyobjloader-dev libassimp-dev libmeshoptimizer-dev)
+# The formatter the C++ files are checked against (the repository's .clang-format).
+FORMAT_PACKAGES=(clang-format)

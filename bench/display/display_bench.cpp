@@ -16,9 +16,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/scene.h"
+#include "bench/support/timing.h"
 
 namespace {
 
@@ -108,14 +110,13 @@ void measure(const char* sceneName, int runs) {
         cpu.push_back(cpuMs() - cpu0);
         wall.push_back(wallMs() - wall0);
     }
-    std::sort(cpu.begin(), cpu.end());
-    std::sort(wall.begin(), wall.end());
-    const double cpuMedian = cpu[cpu.size() / 2];
+    const varnel_bench::Timing cpuTime = varnel_bench::summarize(std::move(cpu));
+    const varnel_bench::Timing wallTime = varnel_bench::summarize(std::move(wall));
     std::printf(
-        "%-40s  CPU median %8.3f ms (%5.1f%% of the %g ms frame), min %8.3f ms; "
-        "wall median %8.3f ms\n",
-        sceneName, cpuMedian, 100 * cpuMedian / frameBudgetMs, frameBudgetMs, cpu[0],
-        wall[wall.size() / 2]);
+        "%-40s  CPU median %8.3f ms (%5.1f%% of the %g ms frame), min %8.3f, max %8.3f ms; "
+        "wall median %8.3f ms, min %8.3f, max %8.3f ms\n",
+        sceneName, cpuTime.median, 100 * cpuTime.median / frameBudgetMs, frameBudgetMs, cpuTime.min,
+        cpuTime.max, wallTime.median, wallTime.min, wallTime.max);
 }
 
 }  // namespace

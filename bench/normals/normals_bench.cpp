@@ -1,26 +1,28 @@
 // normals_bench: facet and vertex normals of the library on a generated height-field
 // mesh, beside a plain area-weighted accumulation loop (one normal per vertex, no
 // crease angle) and beside the same crease-angle algorithm built on linked lists with
-// one allocation per corner. Prints the median time of each and the ratios, and fails
+// one allocation per corner. Prints the median, min and max time of each and the ratios, and fails
 // unless the library's vertex normals and numbering equal the linked lists' and its
 // facet normals equal those of the vector helpers, bit for bit.
 //   normals_bench [GRID-SIDE [RUNS [ANGLE]]]
 // defaults: 1001 vertices a side (2,000,000 triangles), 11 runs, a crease angle of 30.
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <vector>
 
+#include "bench/support/timing.h"
 #include "glm/glm.h"
 #include "glm/internal.h"
-#include "tests/normals/linked_normals.h"
+#include "tests/support/linked_normals.h"
 
 namespace {
+
+using varnel_bench::timeRuns;
+using varnel_bench::Timing;
 
 // A side x side grid of vertices on a wavy surface, two triangles per cell, so that
 // neighbouring facets differ by a few degrees to a few tens of degrees.
@@ -101,29 +103,9 @@ bool sameFacetNormals(const GlmModel* m) {
     return true;
 }
 
-struct Timing {
-    double first;   // the first run, which also pays for touching fresh memory
-    double median;  // of all runs
-};
-
-Timing timeRuns(int runs, const std::function<void()>& work) {
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    Timing timing{times[0], 0};
-    std::sort(times.begin(), times.end());
-    timing.median = times[times.size() / 2];
-    return timing;
-}
-
-void report(const char* name, Timing t, Timing plain) {
-    std::printf("%-44s %8.1f ms %6.2fx   first run %8.1f ms %6.2fx\n", name, t.median,
-                t.median / plain.median, t.first, t.first / plain.first);
+void report(const char* name, const Timing& t, const Timing& plain) {
+    std::printf("%-44s %8.1f ms %6.2fx  %8.1f %8.1f   first run %8.1f ms %6.2fx\n", name, t.median,
+                t.median / plain.median, t.min, t.max, t.first, t.first / plain.first);
 }
 
 }  // namespace
@@ -156,7 +138,7 @@ int main(int argc, char** argv) {
         for (int k = 0; k < 3; ++k)
             same = same && model->triangles[t].normalidx[k] == linked.indices[3 * t + k];
 
-    std::printf("%-44s %11s %7s   %18s\n", "", "median", "ratio", "");
+    std::printf("%-44s %11s %7s  %8s %8s\n", "", "median", "ratio", "min", "max");
     report("plain area-weighted loop", plain, plain);
     report("glmComputeFacetNormals", facets, plain);
     report("glmComputeFacetNormals + glmVertexNormals", library, plain);

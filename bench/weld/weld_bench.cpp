@@ -1,10 +1,10 @@
 // Welding speed: the spatial index against meshoptimizer's exact-duplicate remap on
 // 2,000,000 vertices, against the one-by-one comparison on 10,000 to 40,000, and on
 // inputs built to be slow for a grid index against random input of the same size.
-// Prints the best of several runs of each; also checks that the numberings agree.
+// Prints the median, min and max of several runs of each; also checks that the
+// numberings agree.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,11 +14,13 @@
 
 #include <meshoptimizer.h>
 
+#include "bench/support/timing.h"
 #include "glm/internal.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using varnel_bench::timeRuns;
+using varnel_bench::Timing;
 
 // n distinct random positions, each twice, in shuffled order; 1-based like the library.
 std::vector<float> duplicatedPositions(size_t distinct, uint32_t seed) {
@@ -99,18 +101,6 @@ std::vector<float> latticePositions(size_t n, float epsilon) {
     return vectors;
 }
 
-template <typename F>
-double bestMilliseconds(int runs, F&& body) {
-    double best = 1e300;
-    for (int r = 0; r < runs; ++r) {
-        auto start = Clock::now();
-        body();
-        std::chrono::duration<double, std::milli> elapsed = Clock::now() - start;
-        best = std::min(best, elapsed.count());
-    }
-    return best;
-}
-
 // The welding as first stated: each vector against every kept one.
 uint32_t quadraticWeld(const float* vectors, uint32_t count, float epsilon, uint32_t* numbers,
                        float* kept) {
@@ -129,25 +119,33 @@ uint32_t quadraticWeld(const float* vectors, uint32_t count, float epsilon, uint
     return m;
 }
 
-// Runs _glmMergeVectors on a fresh copy; returns the numbering (from the x components).
-double timeMergeVectors(const std::vector<float>& input, float epsilon, int runs,
+// Runs _glmMergeVectors on a fresh copy each time, the copy outside the clock; returns
+// the numbering of the last run (from the x components).
+Timing timeMergeVectors(const std::vector<float>& input, float epsilon, int runs,
                         std::vector<uint32_t>* numbers, uint32_t* keptcount) {
     uint32_t count = uint32_t(input.size() / 3 - 1);
     std::vector<float> work;
-    double best = 1e300;
+    std::vector<double> samples;
     for (int r = 0; r < runs; ++r) {
         work = input;
         uint32_t n = count;
-        auto start = Clock::now();
+        const varnel_bench::Clock::time_point start = varnel_bench::Clock::now();
         float* kept = glm_detail::_glmMergeVectors(work.data(), &n, epsilon);
-        std::chrono::duration<double, std::milli> elapsed = Clock::now() - start;
-        best = std::min(best, elapsed.count());
+        samples.push_back(varnel_bench::elapsedMs(start));
         std::free(kept);
         *keptcount = n;
     }
     numbers->assign(count, 0);
     for (uint32_t i = 1; i <= count; ++i) (*numbers)[i - 1] = uint32_t(work[3 * size_t(i)]);
-    return best;
+    return varnel_bench::summarize(std::move(samples));
+}
+
+// "median (min-max)" in milliseconds, in a column of the given width.
+void printMs(const Timing& t, int width, int decimals) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.*f (%.*f-%.*f)", decimals, t.median, decimals, t.min,
+                  decimals, t.max);
+    std::printf(" %*s", width, text);
 }
 
 }  // namespace
@@ -155,46 +153,52 @@ double timeMergeVectors(const std::vector<float>& input, float epsilon, int runs
 int main() {
     const float epsilon = 1e-6f;
     const int runs = 5;
+    const int column = 26;
 
-    std::printf("welding, epsilon %g, best of %d runs\n\n", double(epsilon), runs);
-    std::printf("%-44s %12s %12s\n", "case", "vertices", "ms");
+    std::printf("welding, epsilon %g, median (min-max) of %d runs\n\n", double(epsilon), runs);
+    std::printf("%-44s %12s %*s\n", "case", "vertices", column, "ms");
 
     {
         std::vector<float> input = duplicatedPositions(1000000, 1);
         size_t count = input.size() / 3 - 1;
         std::vector<unsigned int> remap(count);
         size_t unique = 0;
-        double meshopt = bestMilliseconds(runs, [&] {
+        Timing meshopt = timeRuns(runs, [&] {
             unique = meshopt_generateVertexRemap(remap.data(), nullptr, count, &input[3], count,
                                                  3 * sizeof(float));
         });
         std::vector<uint32_t> numbers;
         uint32_t kept = 0;
-        double ours = timeMergeVectors(input, epsilon, runs, &numbers, &kept);
+        Timing ours = timeMergeVectors(input, epsilon, runs, &numbers, &kept);
         bool same = unique == kept;
         for (size_t i = 0; i < count && same; ++i) same = numbers[i] == remap[i] + 1;
-        std::printf("%-44s %12zu %12.1f\n", "meshopt_generateVertexRemap (exact duplicates)", count,
-                    meshopt);
-        std::printf("%-44s %12zu %12.1f\n", "_glmMergeVectors (spatial index)", count, ours);
-        std::printf("  same numbering: %s; ratio %.2f\n\n", same ? "yes" : "NO", ours / meshopt);
+        std::printf("%-44s %12zu", "meshopt_generateVertexRemap (exact duplicates)", count);
+        printMs(meshopt, column, 1);
+        std::printf("\n%-44s %12zu", "_glmMergeVectors (spatial index)", count);
+        printMs(ours, column, 1);
+        std::printf("\n  same numbering: %s; ratio of medians %.2f\n\n", same ? "yes" : "NO",
+                    ours.median / meshopt.median);
         if (!same) return 1;
     }
 
-    std::printf("growth, exact duplicates:\n%-44s %12s %12s %12s\n", "", "vertices", "meshopt ms",
-                "ours ms");
+    std::printf("growth, exact duplicates:\n%-44s %12s %*s %*s\n", "", "vertices", column,
+                "meshopt ms", column, "ours ms");
     for (size_t distinct : {125000, 250000, 500000, 1000000}) {
         std::vector<float> input = duplicatedPositions(distinct, 2);
         size_t count = 2 * distinct;
         std::vector<unsigned int> remap(count);
-        double meshopt = bestMilliseconds(runs, [&] {
+        Timing meshopt = timeRuns(runs, [&] {
             meshopt_generateVertexRemap(remap.data(), nullptr, count, &input[3], count,
                                         3 * sizeof(float));
         });
         std::vector<uint32_t> numbers;
         uint32_t kept = 0;
-        double ours = timeMergeVectors(input, epsilon, runs, &numbers, &kept);
-        std::printf("%-44s %12zu %12.1f %12.1f  (%.0f ns per vertex, ratio %.2f)\n", "", count,
-                    meshopt, ours, ours * 1e6 / count, ours / meshopt);
+        Timing ours = timeMergeVectors(input, epsilon, runs, &numbers, &kept);
+        std::printf("%-44s %12zu", "", count);
+        printMs(meshopt, column, 1);
+        printMs(ours, column, 1);
+        std::printf("  (%.0f ns per vertex, ratio %.2f)\n", ours.median * 1e6 / count,
+                    ours.median / meshopt.median);
     }
     std::printf("\n");
 
@@ -210,9 +214,10 @@ int main() {
         for (size_t i = 1; i <= count; ++i)
             if (i % 2 == 0)
                 for (int a = 0; a < 3; ++a) input[3 * i + a] += jitter(rng);
-        double ours = timeMergeVectors(input, near, runs, &numbers, &kept);
-        std::printf("%-44s %12zu %12.1f  (epsilon %g, %u kept)\n\n",
-                    "_glmMergeVectors, near duplicates", count, ours, double(near), kept);
+        Timing ours = timeMergeVectors(input, near, runs, &numbers, &kept);
+        std::printf("%-44s %12zu", "_glmMergeVectors, near duplicates", count);
+        printMs(ours, column, 1);
+        std::printf("  (epsilon %g, %u kept)\n\n", double(near), kept);
     }
 
     {
@@ -220,8 +225,10 @@ int main() {
         std::printf("built to be slow for a grid index, against random input:\n");
         std::vector<uint32_t> numbers;
         uint32_t kept = 0;
-        double random = timeMergeVectors(randomPositions(n, 9), epsilon, runs, &numbers, &kept);
-        std::printf("%-44s %12zu %12.1f\n", "random positions", n, random);
+        Timing random = timeMergeVectors(randomPositions(n, 9), epsilon, runs, &numbers, &kept);
+        std::printf("%-44s %12zu", "random positions", n);
+        printMs(random, column, 1);
+        std::printf("\n");
         struct Crafted {
             const char* what;
             std::vector<float> input;
@@ -231,9 +238,10 @@ int main() {
             {"lattice just over epsilon apart", latticePositions(n, epsilon)},
         };
         for (const Crafted& c : crafted) {
-            double ms = timeMergeVectors(c.input, epsilon, runs, &numbers, &kept);
-            std::printf("%-44s %12zu %12.1f  (%u kept, %.1f times random)\n", c.what, n, ms, kept,
-                        ms / random);
+            Timing t = timeMergeVectors(c.input, epsilon, runs, &numbers, &kept);
+            std::printf("%-44s %12zu", c.what, n);
+            printMs(t, column, 1);
+            std::printf("  (%u kept, %.1f times random)\n", kept, t.median / random.median);
         }
         std::printf("\n");
     }
@@ -244,18 +252,21 @@ int main() {
         std::vector<uint32_t> reference(count + 1);
         std::vector<float> kept(input.size());
         uint32_t referencekept = 0;
-        double quadratic = bestMilliseconds(1, [&] {
+        // Slow enough that one run is a measurement.
+        Timing quadratic = timeRuns(1, [&] {
             referencekept =
                 quadraticWeld(input.data(), count, epsilon, reference.data(), kept.data());
         });
         std::vector<uint32_t> numbers;
         uint32_t oursKept = 0;
-        double ours = timeMergeVectors(input, epsilon, runs, &numbers, &oursKept);
+        Timing ours = timeMergeVectors(input, epsilon, runs, &numbers, &oursKept);
         bool same = oursKept == referencekept &&
                     std::equal(numbers.begin(), numbers.end(), reference.begin() + 1);
-        std::printf("%-44s %12u %12.1f\n", "one-by-one comparison", count, quadratic);
-        std::printf("%-44s %12u %12.3f  same numbering: %s\n", "_glmMergeVectors (spatial index)",
-                    count, ours, same ? "yes" : "NO");
+        std::printf("%-44s %12u", "one-by-one comparison", count);
+        printMs(quadratic, column, 1);
+        std::printf("\n%-44s %12u", "_glmMergeVectors (spatial index)", count);
+        printMs(ours, column, 3);
+        std::printf("  same numbering: %s\n", same ? "yes" : "NO");
         if (!same) return 1;
     }
     return 0;

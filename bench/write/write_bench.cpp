@@ -1,9 +1,8 @@
 // Writer speed: glmWriteOBJ against a writer made of fprintf calls with the same formats,
 // on a 2,000,000-triangle height field with smooth normals and texture coordinates. The
-// two files must be byte-identical. Prints the best of several runs of each.
+// two files must be byte-identical. Prints the median, min and max of several runs of each.
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,13 +12,13 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/support/timing.h"
 #include "glm/glm.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 char* copyText(const char* text) {
     char* copy = static_cast<char*>(std::malloc(std::strlen(text) + 1));
@@ -124,18 +123,6 @@ void fprintfWriteSmoothTextured(const GlmModel* model, const char* filename) {
     std::fclose(file);
 }
 
-template <typename F>
-double bestSeconds(int runs, F&& body) {
-    double best = 1e300;
-    for (int r = 0; r < runs; ++r) {
-        auto start = Clock::now();
-        body();
-        std::chrono::duration<double> elapsed = Clock::now() - start;
-        best = std::min(best, elapsed.count());
-    }
-    return best;
-}
-
 std::string contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -151,20 +138,21 @@ int main(int argc, char** argv) {
     const int runs = 3;
 
     GlmModel* model = heightField(1000);
-    double fprintfSeconds =
-        bestSeconds(runs, [&] { fprintfWriteSmoothTextured(model, theirs.c_str()); });
-    double glmSeconds = bestSeconds(
+    const varnel_bench::Timing fprintfMs =
+        varnel_bench::timeRuns(runs, [&] { fprintfWriteSmoothTextured(model, theirs.c_str()); });
+    const varnel_bench::Timing glmMs = varnel_bench::timeRuns(
         runs, [&] { glmWriteOBJ(model, ours.c_str(), GLM_MODE_SMOOTH | GLM_MODE_TEXTURE); });
     std::string a = contents(ours), b = contents(theirs);
     bool identical = a == b;
     std::printf(
         "writing %u triangles, %u vertices with normals and texture coordinates "
-        "(%.1f MB), best of %d runs\n\n",
+        "(%.1f MB), %d runs\n\n",
         model->trianglecount, model->vertexcount, a.size() / 1e6, runs);
-    std::printf("%-36s %10.3f s\n", "fprintf writer", fprintfSeconds);
-    std::printf("%-36s %10.3f s\n", "glmWriteOBJ", glmSeconds);
-    std::printf("\nbyte-identical: %s; speed-up %.2fx\n", identical ? "yes" : "NO",
-                fprintfSeconds / glmSeconds);
+    std::printf("%-36s %10s %10s %10s\n", "", "median s", "min s", "max s");
+    for (const auto& [name, t] : {std::pair{"fprintf writer", fprintfMs}, {"glmWriteOBJ", glmMs}})
+        std::printf("%-36s %10.3f %10.3f %10.3f\n", name, t.median / 1e3, t.min / 1e3, t.max / 1e3);
+    std::printf("\nbyte-identical: %s; speed-up of the medians %.2fx\n", identical ? "yes" : "NO",
+                fprintfMs.median / glmMs.median);
     fs::remove(ours);
     fs::remove(theirs);
     glmFreeModel(model);

@@ -12,27 +12,11 @@
 
 #include "glm/glm.h"
 #include "glm/read.h"
+#include "tests/support/corpus.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// OBJ inputs: everything under the loaders' folders but their libraries and notes.
-std::vector<std::string> corpusFiles() {
-    std::vector<std::string> files;
-    for (const char* folder : {"tinyobjloader", "assimp"}) {
-        fs::path root = fs::path(VARNEL_CORPUS) / folder;
-        if (!fs::is_directory(root)) continue;
-        for (const auto& entry : fs::recursive_directory_iterator(root)) {
-            if (!entry.is_regular_file()) continue;
-            std::string extension = entry.path().extension().string();
-            if (extension == ".mtl" || extension == ".txt" || extension == ".md") continue;
-            files.push_back(fs::relative(entry.path(), VARNEL_CORPUS).string());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 std::string testName(const ::testing::TestParamInfo<std::string>& info) {
     std::string name = info.param;
@@ -97,7 +81,7 @@ void expectSound(GlmModel* model) {
 class Corpus : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Corpus, LoadsSoundlyOrFailsWithOneMessage) {
-    std::string path = std::string(VARNEL_CORPUS) + "/" + GetParam();
+    std::string path = (corpus::root() / GetParam()).string();
     glm_detail::GlmReadFailure failure;
     ::testing::internal::CaptureStdout();
     GlmModel* model = glm_detail::_glmParseOBJ(path.c_str(), &failure);
@@ -120,10 +104,13 @@ TEST_P(Corpus, LoadsSoundlyOrFailsWithOneMessage) {
     EXPECT_EQ(failure.onStdout, message.rfind("glmFirstPass()", 0) == 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Corpus, ::testing::ValuesIn(corpusFiles()), testName);
+INSTANTIATE_TEST_SUITE_P(Files, Corpus, ::testing::ValuesIn(corpus::objInputs()), testName);
+// Without the corpus there are no files; CorpusFolder.IsThere reports the skip.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Corpus);
 
 TEST(CorpusFolder, IsThere) {
-    EXPECT_GT(corpusFiles().size(), 100u) << "no corpus under " << VARNEL_CORPUS;
+    VARNEL_SKIP_WITHOUT_CORPUS();
+    EXPECT_GT(corpus::objInputs().size(), 100u) << "no OBJ files under " << corpus::root();
 }
 
 }  // namespace

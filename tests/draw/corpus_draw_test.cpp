@@ -13,15 +13,16 @@
 #include "glm/glm.h"
 #include "glm/read.h"
 #include "tests/draw/gl_recorder.h"
+#include "tests/support/corpus.h"
 
 namespace {
 
+// The corpus's files named .obj, as full paths.
 std::vector<std::string> corpusModels() {
     std::vector<std::string> paths;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(VARNEL_CORPUS))
-        if (entry.is_regular_file() && entry.path().extension() == ".obj")
-            paths.push_back(entry.path().string());
-    std::sort(paths.begin(), paths.end());
+    for (const std::string& file : corpus::objInputs())
+        if (std::filesystem::path(file).extension() == ".obj")
+            paths.push_back((corpus::root() / file).string());
     return paths;
 }
 
@@ -53,6 +54,7 @@ bool finiteVertices(const GlmModel* m) {
 }
 
 TEST(CorpusDraw, EveryLoadedModelDrawsFromItsOwnArraysInEveryMode) {
+    VARNEL_SKIP_WITHOUT_CORPUS();
     size_t loaded = 0;
     for (const std::string& path : corpusModels()) {
         SCOPED_TRACE(path);

@@ -10,7 +10,7 @@
 
 #include "glm/glm.h"
 #include "tests/draw/gl_recorder.h"
-#include "tests/fit/hand_model.h"
+#include "tests/support/model_fixture.h"
 
 namespace {
 
@@ -82,17 +82,17 @@ enum Present : unsigned { kFacet = 1, kNormals = 2, kTexcoords = 4, kMaterials =
 
 // One triangle whose corners name different elements in every array, so a call that
 // sends the wrong corner's datum shows; its group uses material 1.
-hand::Owned oneTriangle(unsigned present) {
-    hand::Owned m(hand::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 2, 3}}));
-    if (present & kFacet) hand::setFacetNormals(m.get(), {{0, 0, 1}});
+fixture::Owned oneTriangle(unsigned present) {
+    fixture::Owned m(fixture::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 2, 3}}));
+    if (present & kFacet) fixture::setFacetNormals(m.get(), {{0, 0, 1}});
     if (present & kNormals)
-        hand::setNormals(m.get(), {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}}, {{3, 1, 2}});
-    if (present & kTexcoords) hand::setTexcoords(m.get(), {{0, 0}, {1, 0}, {0, 1}}, {{2, 3, 1}});
+        fixture::setNormals(m.get(), {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}}, {{3, 1, 2}});
+    if (present & kTexcoords) fixture::setTexcoords(m.get(), {{0, 0}, {1, 0}, {0, 1}}, {{2, 3, 1}});
     if (present & kMaterials) {
-        hand::Material red{"red"};
+        fixture::Material red{"red"};
         red.diffuse = {1, 0, 0, 1};
         red.shininess = 12.5f;
-        hand::setMaterials(m.get(), {{"default"}, red});
+        fixture::setMaterials(m.get(), {{"default"}, red});
         m->groups->material = 1;
     }
     return m;
@@ -180,7 +180,7 @@ class DrawMode : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(DrawMode, SendsWhatTheReconciledModeAsksAndWarnsOfEachDroppedBit) {
     const ModeCase& c = GetParam();
-    hand::Owned m = oneTriangle(c.present);
+    fixture::Owned m = oneTriangle(c.present);
     Recording r = drawRecorded(m.get(), c.mode);
     EXPECT_EQ(r.out, warnings(c.warnings));
     EXPECT_EQ(r.calls, c.calls);
@@ -190,26 +190,26 @@ INSTANTIATE_TEST_SUITE_P(Modes, DrawMode, testing::ValuesIn(kModeCases),
                          [](const testing::TestParamInfo<ModeCase>& p) { return p.param.name; });
 
 TEST(DrawMode, WarnsOnEveryCall) {
-    hand::Owned m = oneTriangle(0);
+    fixture::Owned m = oneTriangle(0);
     EXPECT_EQ(drawRecorded(m.get(), GLM_MODE_SMOOTH).out, warnings({2}));
     EXPECT_EQ(drawRecorded(m.get(), GLM_MODE_SMOOTH).out, warnings({2}));
 }
 
 // Three groups in list order: "b" with triangles 2 and 0 and material 1, an empty group
 // with material 0, and "default" with triangle 1 and material 2.
-hand::Owned threeGroups() {
-    hand::Owned m(hand::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-                              {{1, 2, 3}, {1, 3, 4}, {2, 3, 4}}));
-    hand::Material one{"one"}, two{"two"};
+fixture::Owned threeGroups() {
+    fixture::Owned m(fixture::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                                    {{1, 2, 3}, {1, 3, 4}, {2, 3, 4}}));
+    fixture::Material one{"one"}, two{"two"};
     one.shininess = 1;
     two.shininess = 2;
-    hand::setMaterials(m.get(), {{"default"}, one, two});
-    hand::setGroups(m.get(), {{"b", {2, 0}, 1}, {"empty", {}, 0}, {"default", {1}, 2}});
+    fixture::setMaterials(m.get(), {{"default"}, one, two});
+    fixture::setGroups(m.get(), {{"b", {2, 0}, 1}, {"empty", {}, 0}, {"default", {1}, 2}});
     return m;
 }
 
 TEST(DrawGroups, ColourFollowsEachGroupsOwnMaterialInListOrder) {
-    hand::Owned m = threeGroups();
+    fixture::Owned m = threeGroups();
     Recording r = drawRecorded(m.get(), GLM_MODE_COLOR);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.calls, (Calls{kEnableColorMaterial, "glColor3fv(materials 1 diffuse)", B, V(2),
@@ -218,7 +218,7 @@ TEST(DrawGroups, ColourFollowsEachGroupsOwnMaterialInListOrder) {
 }
 
 TEST(DrawGroups, MaterialIsSentBeforeEachGroup) {
-    hand::Owned m = threeGroups();
+    fixture::Owned m = threeGroups();
     Recording r = drawRecorded(m.get(), GLM_MODE_MATERIAL);
     EXPECT_EQ(r.calls, join({{kDisableColorMaterial},
                              materialCalls(1, "1"),
@@ -230,8 +230,8 @@ TEST(DrawGroups, MaterialIsSentBeforeEachGroup) {
 }
 
 TEST(DrawGroups, WithoutGroupsOnlyTheModeWorkHappens) {
-    hand::Owned m = oneTriangle(kMaterials);
-    hand::setGroups(m.get(), {});
+    fixture::Owned m = oneTriangle(kMaterials);
+    fixture::setGroups(m.get(), {});
     const struct {
         uint32_t mode;
         std::vector<int> warnings;
@@ -269,7 +269,7 @@ TEST(DrawGroups, ReadModelDrawsGroupsNewestFirstWithTheirMaterials) {
               "g first\nusemtl red\nf 1/1/1 2/2/1 3/1/1\n"
               "g second\nusemtl blue\nf 1/2/2 4/1/2 2/2/2\n");
     testing::internal::CaptureStdout();
-    hand::Owned m(glmReadOBJ((dir + "draw_two_groups.obj").c_str()));
+    fixture::Owned m(glmReadOBJ((dir + "draw_two_groups.obj").c_str()));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     Recording r = drawRecorded(m.get(), GLM_MODE_COLOR | GLM_MODE_SMOOTH | GLM_MODE_TEXTURE);
     EXPECT_EQ(r.out, "");
@@ -306,7 +306,7 @@ TEST(DrawGroups, ReadModelDrawsGroupsNewestFirstWithTheirMaterials) {
 }
 
 TEST(CompileList, RecordsOneDrawBetweenNewListAndEndListAndWarnsOnce) {
-    hand::Owned m = oneTriangle(kAll & ~kTexcoords);
+    fixture::Owned m = oneTriangle(kAll & ~kTexcoords);
     recorder::setNextListName(7);
     recorder::start(m.get());
     testing::internal::CaptureStdout();
@@ -318,7 +318,7 @@ TEST(CompileList, RecordsOneDrawBetweenNewListAndEndListAndWarnsOnce) {
 }
 
 TEST(CompileList, NoListNameMeansNoRecordingAndNoDrawing) {
-    hand::Owned m = oneTriangle(kAll & ~kTexcoords);
+    fixture::Owned m = oneTriangle(kAll & ~kTexcoords);
     recorder::setNextListName(0);
     recorder::start(m.get());
     testing::internal::CaptureStdout();
@@ -330,7 +330,7 @@ TEST(CompileList, NoListNameMeansNoRecordingAndNoDrawing) {
 }
 
 TEST(DrawDeathTest, PreconditionsNameTheFailedExpression) {
-    hand::Owned m = oneTriangle(0);
+    fixture::Owned m = oneTriangle(0);
     std::free(m->vertices);
     m->vertices = nullptr;
     EXPECT_EXIT(glmDraw(nullptr, GLM_MODE_NONE), testing::KilledBySignal(SIGABRT),

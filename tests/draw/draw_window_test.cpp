@@ -7,7 +7,7 @@
 #include <array>
 
 #include "glm/glm.h"
-#include "tests/fit/hand_model.h"
+#include "tests/support/model_fixture.h"
 
 namespace {
 
@@ -26,19 +26,19 @@ Rgb pixelAt(float x, float y) {
 
 // A red triangle in the left half (group "left", material 1) and a green one in the
 // right half (group "right", material 2), in device coordinates.
-hand::Owned twoColouredTriangles() {
-    hand::Owned m(hand::model({{-0.9f, -0.9f, 0},
-                               {-0.1f, -0.9f, 0},
-                               {-0.9f, 0.9f, 0},
-                               {0.1f, -0.9f, 0},
-                               {0.9f, -0.9f, 0},
-                               {0.9f, 0.9f, 0}},
-                              {{1, 2, 3}, {4, 5, 6}}));
-    hand::Material red{"red"}, green{"green"};
+fixture::Owned twoColouredTriangles() {
+    fixture::Owned m(fixture::model({{-0.9f, -0.9f, 0},
+                                     {-0.1f, -0.9f, 0},
+                                     {-0.9f, 0.9f, 0},
+                                     {0.1f, -0.9f, 0},
+                                     {0.9f, -0.9f, 0},
+                                     {0.9f, 0.9f, 0}},
+                                    {{1, 2, 3}, {4, 5, 6}}));
+    fixture::Material red{"red"}, green{"green"};
     red.diffuse = {1, 0, 0, 1};
     green.diffuse = {0, 1, 0, 1};
-    hand::setMaterials(m.get(), {{"default"}, red, green});
-    hand::setGroups(m.get(), {{"right", {1}, 2}, {"left", {0}, 1}});
+    fixture::setMaterials(m.get(), {{"default"}, red, green});
+    fixture::setGroups(m.get(), {{"right", {1}, 2}, {"left", {0}, 1}});
     return m;
 }
 
@@ -55,7 +55,7 @@ void expectTwoTriangles() {
 }
 
 TEST(DrawWindow, ColourModeFillsEachGroupWithItsMaterialsDiffuse) {
-    hand::Owned m = twoColouredTriangles();
+    fixture::Owned m = twoColouredTriangles();
     clearToBlack();
     glDisable(GL_COLOR_MATERIAL);
     glColor3f(1, 1, 1);
@@ -66,7 +66,7 @@ TEST(DrawWindow, ColourModeFillsEachGroupWithItsMaterialsDiffuse) {
 }
 
 TEST(DrawWindow, CompiledListReplaysSilentlyWithItsColourMaterialSwitch) {
-    hand::Owned m = twoColouredTriangles();
+    fixture::Owned m = twoColouredTriangles();
     clearToBlack();
     testing::internal::CaptureStdout();
     GLuint list = glmCompileList(m.get(), GLM_MODE_COLOR | GLM_MODE_TEXTURE);

@@ -9,15 +9,15 @@
 
 #include "glm/glm.h"
 #include "glm/internal.h"
-#include "tests/fit/hand_model.h"
+#include "tests/support/model_fixture.h"
 
 namespace {
 
-using hand::Vec3;
+using fixture::Vec3;
 
 std::vector<Vec3> verticesOf(const GlmModel* m) {
     std::vector<Vec3> out;
-    for (uint32_t i = 1; i <= m->vertexcount; ++i) out.push_back(hand::vertex(m, i));
+    for (uint32_t i = 1; i <= m->vertexcount; ++i) out.push_back(fixture::vertex(m, i));
     return out;
 }
 
@@ -68,13 +68,13 @@ class Fit : public testing::TestWithParam<FitCase> {};
 
 TEST_P(Fit, CentresScalesAndReturnsTheScale) {
     const FitCase& c = GetParam();
-    hand::Owned m(hand::model(c.vertices, {}));
+    fixture::Owned m(fixture::model(c.vertices, {}));
     for (size_t call = 0; call < c.calls.size(); ++call) {
         SCOPED_TRACE("call " + std::to_string(call + 1));
         EXPECT_EQ(glmFitToUnitCube(m.get()), c.calls[call].scale);
         EXPECT_EQ(verticesOf(m.get()), c.calls[call].vertices);
     }
-    EXPECT_EQ(hand::vertex(m.get(), 0), (Vec3{0, 0, 0})) << "element 0 is no vertex";
+    EXPECT_EQ(fixture::vertex(m.get(), 0), (Vec3{0, 0, 0})) << "element 0 is no vertex";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Fit, testing::ValuesIn(kFitCases),
@@ -93,7 +93,7 @@ TEST(Measure, ExtentIsTheSumOfTheBoundsAbsoluteValues) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.vertices));
-        hand::Owned m(hand::model(c.vertices, {}));
+        fixture::Owned m(fixture::model(c.vertices, {}));
         Vec3 dimensions{-1, -1, -1};
         glmMeasureDimensions(m.get(), dimensions.data());
         EXPECT_EQ(dimensions, c.dimensions);
@@ -102,31 +102,31 @@ TEST(Measure, ExtentIsTheSumOfTheBoundsAbsoluteValues) {
 }
 
 TEST(Scale, MultipliesPositionsOnly) {
-    hand::Owned m(hand::model({{1, -2, 3}, {0.5f, 0, -4}}, {{1, 2, 1}}));
-    hand::setNormals(m.get(), {{0, 0, 1}}, {{1, 1, 1}});
-    hand::setFacetNormals(m.get(), {{0, 1, 0}});
-    hand::setTexcoords(m.get(), {{0.25f, 0.75f}}, {{1, 1, 1}});
+    fixture::Owned m(fixture::model({{1, -2, 3}, {0.5f, 0, -4}}, {{1, 2, 1}}));
+    fixture::setNormals(m.get(), {{0, 0, 1}}, {{1, 1, 1}});
+    fixture::setFacetNormals(m.get(), {{0, 1, 0}});
+    fixture::setTexcoords(m.get(), {{0.25f, 0.75f}}, {{1, 1, 1}});
     glmScaleModel(m.get(), -2);
     EXPECT_EQ(verticesOf(m.get()), (std::vector<Vec3>{{-2, 4, -6}, {-1, 0, 8}}));
-    EXPECT_EQ(hand::vertex(m.get(), 0), (Vec3{0, 0, 0}));
-    EXPECT_EQ(hand::normal(m.get(), 1), (Vec3{0, 0, 1}));
-    EXPECT_EQ(hand::facetNormal(m.get(), 1), (Vec3{0, 1, 0}));
-    EXPECT_EQ(hand::texcoord(m.get(), 1), (hand::Vec2{0.25f, 0.75f}));
+    EXPECT_EQ(fixture::vertex(m.get(), 0), (Vec3{0, 0, 0}));
+    EXPECT_EQ(fixture::normal(m.get(), 1), (Vec3{0, 0, 1}));
+    EXPECT_EQ(fixture::facetNormal(m.get(), 1), (Vec3{0, 1, 0}));
+    EXPECT_EQ(fixture::texcoord(m.get(), 1), (fixture::Vec2{0.25f, 0.75f}));
 
-    hand::Owned empty(hand::model({}, {}));
+    fixture::Owned empty(fixture::model({}, {}));
     glmScaleModel(empty.get(), 3);
-    EXPECT_EQ(hand::vertex(empty.get(), 0), (Vec3{0, 0, 0}));
+    EXPECT_EQ(fixture::vertex(empty.get(), 0), (Vec3{0, 0, 0}));
 }
 
 // Two triangles with every index kind set and distinct in every corner.
-hand::Owned flipFixture(bool withNormalsAndTexcoords) {
-    hand::Owned m(
-        hand::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 2, 3}, {1, 4, 2}}));
-    hand::setFacetNormals(m.get(), {{0, 0, 1}, {0, 1, 0}});
+fixture::Owned flipFixture(bool withNormalsAndTexcoords) {
+    fixture::Owned m(
+        fixture::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 2, 3}, {1, 4, 2}}));
+    fixture::setFacetNormals(m.get(), {{0, 0, 1}, {0, 1, 0}});
     if (withNormalsAndTexcoords) {
-        hand::setNormals(m.get(), {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.6f, 0.8f, 0}},
-                         {{1, 2, 3}, {4, 3, 2}});
-        hand::setTexcoords(m.get(), {{0, 0}, {1, 0}, {0, 1}}, {{3, 2, 1}, {1, 3, 2}});
+        fixture::setNormals(m.get(), {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.6f, 0.8f, 0}},
+                            {{1, 2, 3}, {4, 3, 2}});
+        fixture::setTexcoords(m.get(), {{0, 0}, {1, 0}, {0, 1}}, {{3, 2, 1}, {1, 3, 2}});
     } else {
         // Index fields with values but no arrays behind them: they must stay as they are.
         for (uint32_t t = 0; t < 2; ++t)
@@ -144,7 +144,7 @@ std::vector<uint32_t> indices(const GlmModel* m, uint32_t (GlmTriangle::*field)[
 }
 
 TEST(FlipWinding, SwapsFirstAndLastCornerAndNegatesNormals) {
-    hand::Owned m = flipFixture(true);
+    fixture::Owned m = flipFixture(true);
     glmFlipWinding(m.get());
     EXPECT_EQ(indices(m.get(), &GlmTriangle::vertexidx), (std::vector<uint32_t>{3, 2, 1, 2, 4, 1}));
     EXPECT_EQ(indices(m.get(), &GlmTriangle::normalidx), (std::vector<uint32_t>{3, 2, 1, 2, 3, 4}));
@@ -152,36 +152,36 @@ TEST(FlipWinding, SwapsFirstAndLastCornerAndNegatesNormals) {
               (std::vector<uint32_t>{1, 2, 3, 2, 3, 1}));
     EXPECT_EQ(m->triangles[0].facetidx, 1u);
     EXPECT_EQ(m->triangles[1].facetidx, 2u);
-    EXPECT_EQ(hand::facetNormal(m.get(), 1), (Vec3{-0.0f, -0.0f, -1}));
-    EXPECT_EQ(hand::facetNormal(m.get(), 2), (Vec3{-0.0f, -1, -0.0f}));
-    EXPECT_EQ(hand::normal(m.get(), 4), (Vec3{-0.6f, -0.8f, -0.0f}));
-    EXPECT_EQ(hand::normal(m.get(), 0), (Vec3{0, 0, 0})) << "element 0 is no normal";
+    EXPECT_EQ(fixture::facetNormal(m.get(), 1), (Vec3{-0.0f, -0.0f, -1}));
+    EXPECT_EQ(fixture::facetNormal(m.get(), 2), (Vec3{-0.0f, -1, -0.0f}));
+    EXPECT_EQ(fixture::normal(m.get(), 4), (Vec3{-0.6f, -0.8f, -0.0f}));
+    EXPECT_EQ(fixture::normal(m.get(), 0), (Vec3{0, 0, 0})) << "element 0 is no normal";
 }
 
 TEST(FlipWinding, WithoutNormalsOrTexcoordsOnlyVertexIndicesMove) {
-    hand::Owned m = flipFixture(false);
+    fixture::Owned m = flipFixture(false);
     glmFlipWinding(m.get());
     EXPECT_EQ(indices(m.get(), &GlmTriangle::vertexidx), (std::vector<uint32_t>{3, 2, 1, 2, 4, 1}));
     EXPECT_EQ(indices(m.get(), &GlmTriangle::normalidx),
               (std::vector<uint32_t>{0, 1, 2, 10, 11, 12}));
     EXPECT_EQ(indices(m.get(), &GlmTriangle::texcoordidx),
               (std::vector<uint32_t>{0, 1, 2, 10, 11, 12}));
-    EXPECT_EQ(hand::facetNormal(m.get(), 1), (Vec3{-0.0f, -0.0f, -1}));
+    EXPECT_EQ(fixture::facetNormal(m.get(), 1), (Vec3{-0.0f, -0.0f, -1}));
 }
 
 TEST(FlipWinding, TwiceGivesTheModelBackExactly) {
     for (bool full : {true, false}) {
         SCOPED_TRACE(full);
-        hand::Owned m = flipFixture(full), original = flipFixture(full);
+        fixture::Owned m = flipFixture(full), original = flipFixture(full);
         glmFlipWinding(m.get());
         glmFlipWinding(m.get());
         for (auto field :
              {&GlmTriangle::vertexidx, &GlmTriangle::normalidx, &GlmTriangle::texcoordidx})
             EXPECT_EQ(indices(m.get(), field), indices(original.get(), field));
         for (uint32_t i = 0; i <= m->facetnormcount; ++i)
-            EXPECT_EQ(hand::facetNormal(m.get(), i), hand::facetNormal(original.get(), i));
+            EXPECT_EQ(fixture::facetNormal(m.get(), i), fixture::facetNormal(original.get(), i));
         for (uint32_t i = 0; m->normals && i <= m->normalcount; ++i)
-            EXPECT_EQ(hand::normal(m.get(), i), hand::normal(original.get(), i));
+            EXPECT_EQ(fixture::normal(m.get(), i), fixture::normal(original.get(), i));
     }
 }
 
@@ -201,8 +201,8 @@ TEST(FloatHelpers, AbsAndMaxWithTheFirstArgumentWinningTies) {
 }
 
 TEST(FitDeathTest, PreconditionsNameTheFailedExpression) {
-    hand::Owned m(hand::model({{1, 2, 3}}, {}));
-    hand::Owned noVertices(hand::model({}, {}));
+    fixture::Owned m(fixture::model({{1, 2, 3}}, {}));
+    fixture::Owned noVertices(fixture::model({}, {}));
     std::free(noVertices->vertices);
     noVertices->vertices = nullptr;
     float dimensions[3];

@@ -169,7 +169,7 @@ TEST(SliderPlace, NegativeRequestsCountFromTheParentsFarEdges) {
     struct Case {
         int x, y, width, height;  // as requested
         int parentWidth, parentHeight;
-        GluiPlacement expected;
+        SubwindowPlacement expected;
     };
     const Case cases[] = {
         {1, 0, -1, 20, 800, 600, {1, 0, 798, 20}},    // the demo's top slider
@@ -194,7 +194,7 @@ TEST(SliderPlace, NegativeRequestsCountFromTheParentsFarEdges) {
         slider.y = c.y;
         slider.width = c.width;
         slider.height = c.height;
-        GluiPlacement place =
+        SubwindowPlacement place =
             _gluiPlace(&slider, c.parentWidth, c.parentHeight, c.parentWidth, c.parentHeight);
         EXPECT_EQ(place.left, c.expected.left);
         EXPECT_EQ(place.top, c.expected.top);

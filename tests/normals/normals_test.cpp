@@ -6,31 +6,23 @@
 #include <cmath>
 #include <csignal>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "glm/glm.h"
 #include "glm/internal.h"
-#include "tests/fit/hand_model.h"
-#include "tests/normals/linked_normals.h"
+#include "tests/support/model_fixture.h"
+#include "tests/support/linked_normals.h"
 
 namespace {
 
-using hand::Corners;
-using hand::Vec3;
+using fixture::Corners;
+using fixture::indicesOf;
+using fixture::Vec3;
 
 std::vector<Vec3> normalsOf(const GlmModel* m) {
-    std::vector<Vec3> out;
-    for (uint32_t i = 1; i <= m->normalcount; ++i) out.push_back(hand::normal(m, i));
-    return out;
-}
-
-std::vector<Corners> normalIndicesOf(const GlmModel* m) {
-    std::vector<Corners> out;
-    for (uint32_t t = 0; t < m->trianglecount; ++t) {
-        const uint32_t* n = m->triangles[t].normalidx;
-        out.push_back({n[0], n[1], n[2]});
-    }
-    return out;
+    return fixture::coordinatesOf<3>(m->normals, m->normalcount);
 }
 
 // Runs glmVertexNormals and returns what it printed on standard error.
@@ -55,9 +47,9 @@ void PrintTo(const CreaseCase& c, std::ostream* os) {
 
 // Two triangles meeting at a right angle along the edge from vertex 1 to vertex 2:
 // triangle 0 (1, 2, 3) lies in z = 0, triangle 1 (1, 4, 2) in y = 0.
-hand::Owned rightAngleFold() {
-    hand::Owned m(
-        hand::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 2, 3}, {1, 4, 2}}));
+fixture::Owned rightAngleFold() {
+    fixture::Owned m(
+        fixture::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 2, 3}, {1, 4, 2}}));
     glmComputeFacetNormals(m.get());
     return m;
 }
@@ -81,13 +73,13 @@ class Crease : public testing::TestWithParam<CreaseCase> {};
 
 TEST_P(Crease, NumbersNormalsVertexByVertexAveragedFirst) {
     const CreaseCase& c = GetParam();
-    hand::Owned m = rightAngleFold();
-    EXPECT_EQ(hand::facetNormal(m.get(), 1), kZ);
-    EXPECT_EQ(hand::facetNormal(m.get(), 2), kY);
+    fixture::Owned m = rightAngleFold();
+    EXPECT_EQ(fixture::facetNormal(m.get(), 1), kZ);
+    EXPECT_EQ(fixture::facetNormal(m.get(), 2), kY);
     EXPECT_EQ(vertexNormals(m.get(), c.angle), "");
     EXPECT_EQ(m->normalcount, c.normals.size());
     EXPECT_EQ(normalsOf(m.get()), c.normals);
-    EXPECT_EQ(normalIndicesOf(m.get()), c.indices);
+    EXPECT_EQ(indicesOf(m.get(), &GlmTriangle::normalidx), c.indices);
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, Crease, testing::ValuesIn(kCreaseCases));
@@ -95,24 +87,24 @@ INSTANTIATE_TEST_SUITE_P(Angles, Crease, testing::ValuesIn(kCreaseCases));
 TEST(VertexNormals, SingleTriangleGetsItsFacetNormalAtEveryCorner) {
     for (float angle : {0.0f, 30.0f, 90.0f, 180.0f}) {
         SCOPED_TRACE(angle);
-        hand::Owned m(hand::model({{0, 0, 0}, {2, 0, 0}, {0, 0, -3}}, {{1, 2, 3}}));
+        fixture::Owned m(fixture::model({{0, 0, 0}, {2, 0, 0}, {0, 0, -3}}, {{1, 2, 3}}));
         glmComputeFacetNormals(m.get());
-        const Vec3 facet = hand::facetNormal(m.get(), 1);
+        const Vec3 facet = fixture::facetNormal(m.get(), 1);
         EXPECT_EQ(facet, kY);
         EXPECT_EQ(vertexNormals(m.get(), angle), "");
         EXPECT_EQ(normalsOf(m.get()), (std::vector<Vec3>{facet, facet, facet}));
-        EXPECT_EQ(normalIndicesOf(m.get()), (std::vector<Corners>{{1, 2, 3}}));
+        EXPECT_EQ(indicesOf(m.get(), &GlmTriangle::normalidx), (std::vector<Corners>{{1, 2, 3}}));
     }
 }
 
 TEST(VertexNormals, VertexWithoutTriangleIsReportedAndSkipped) {
-    hand::Owned m(hand::model({{0, 0, 0}, {1, 0, 0}, {5, 5, 5}, {0, 1, 0}}, {{1, 2, 4}}));
+    fixture::Owned m(fixture::model({{0, 0, 0}, {1, 0, 0}, {5, 5, 5}, {0, 1, 0}}, {{1, 2, 4}}));
     glmComputeFacetNormals(m.get());
     EXPECT_EQ(vertexNormals(m.get(), 90), "glmVertexNormals(): vertex w/o a triangle\n");
     EXPECT_EQ(normalsOf(m.get()), (std::vector<Vec3>{kZ, kZ, kZ}));
-    EXPECT_EQ(normalIndicesOf(m.get()), (std::vector<Corners>{{1, 2, 3}}));
+    EXPECT_EQ(indicesOf(m.get(), &GlmTriangle::normalidx), (std::vector<Corners>{{1, 2, 3}}));
 
-    hand::Owned none(hand::model({{0, 0, 0}, {1, 0, 0}}, {}));
+    fixture::Owned none(fixture::model({{0, 0, 0}, {1, 0, 0}}, {}));
     glmComputeFacetNormals(none.get());
     EXPECT_EQ(
         vertexNormals(none.get(), 90),
@@ -150,44 +142,45 @@ TEST(VertexNormals, RepeatedCornersAllGetTheFirstCornersNormal) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        hand::Owned m(hand::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, c.triangles));
+        fixture::Owned m(fixture::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, c.triangles));
         // Facet normals by hand: such triangles have no area of their own.
-        hand::setFacetNormals(
+        fixture::setFacetNormals(
             m.get(), c.triangles.size() == 2 ? std::vector<Vec3>{kZ, kY} : std::vector<Vec3>{kY});
         std::string expectedErr;
         for (int i = 0; i < c.unused; ++i)
             expectedErr += "glmVertexNormals(): vertex w/o a triangle\n";
         EXPECT_EQ(vertexNormals(m.get(), c.angle), expectedErr);
         EXPECT_EQ(normalsOf(m.get()), c.normals);
-        EXPECT_EQ(normalIndicesOf(m.get()), c.indices);
+        EXPECT_EQ(indicesOf(m.get(), &GlmTriangle::normalidx), c.indices);
     }
 }
 
 TEST(VertexNormals, CancellingFacetNormalsGiveAZeroNormalNotNaN) {
     // Three triangles around vertex 1 whose facet normals, 120 degrees apart, all lie
     // within 150 degrees of the reference and sum to zero.
-    hand::Owned m(hand::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-                              {{1, 2, 3}, {1, 3, 4}, {1, 4, 2}}));
+    fixture::Owned m(fixture::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                                    {{1, 2, 3}, {1, 3, 4}, {1, 4, 2}}));
     const float s = 0.8660254f;
-    hand::setFacetNormals(m.get(), {{-0.5f, s, 0}, {-0.5f, -s, 0}, kX});
+    fixture::setFacetNormals(m.get(), {{-0.5f, s, 0}, {-0.5f, -s, 0}, kX});
     vertexNormals(m.get(), 150);
     ASSERT_GE(m->normalcount, 1u);
-    EXPECT_EQ(hand::normal(m.get(), 1), (Vec3{0, 0, 0}));
-    for (const Corners& c : normalIndicesOf(m.get())) EXPECT_EQ(c[0], 1u);
+    EXPECT_EQ(fixture::normal(m.get(), 1), (Vec3{0, 0, 0}));
+    for (const Corners& c : indicesOf(m.get(), &GlmTriangle::normalidx)) EXPECT_EQ(c[0], 1u);
     for (const Vec3& n : normalsOf(m.get()))
         for (float f : n) EXPECT_FALSE(std::isnan(f));
 }
 
 TEST(VertexNormals, ReplacesEarlierNormalsAndLeavesTheRestAlone) {
-    hand::Owned m = rightAngleFold();
-    hand::setNormals(m.get(), {kX, kX}, {{1, 1, 1}, {2, 2, 2}});
-    hand::setTexcoords(m.get(), {{0.5f, 0.5f}}, {{1, 1, 1}, {1, 1, 1}});
+    fixture::Owned m = rightAngleFold();
+    fixture::setNormals(m.get(), {kX, kX}, {{1, 1, 1}, {2, 2, 2}});
+    fixture::setTexcoords(m.get(), {{0.5f, 0.5f}}, {{1, 1, 1}, {1, 1, 1}});
     vertexNormals(m.get(), 90);
     vertexNormals(m.get(), 45);
     EXPECT_EQ(m->normalcount, 6u);
-    EXPECT_EQ(normalIndicesOf(m.get()), (std::vector<Corners>{{2, 4, 5}, {1, 6, 3}}));
-    EXPECT_EQ(hand::vertex(m.get(), 4), kZ);
-    EXPECT_EQ(hand::facetNormal(m.get(), 1), kZ);
+    EXPECT_EQ(indicesOf(m.get(), &GlmTriangle::normalidx),
+              (std::vector<Corners>{{2, 4, 5}, {1, 6, 3}}));
+    EXPECT_EQ(fixture::vertex(m.get(), 4), kZ);
+    EXPECT_EQ(fixture::facetNormal(m.get(), 1), kZ);
     EXPECT_EQ(m->texcoordcount, 1u);
     EXPECT_EQ(m->triangles[1].texcoordidx[2], 1u);
 }
@@ -206,7 +199,7 @@ TEST(VertexNormals, AgreeWithLinkedListsOnRandomMeshes) {
         const float angle = std::uniform_real_distribution<float>(0, 200)(random);
         SCOPED_TRACE("round " + std::to_string(round) + ", angle " + std::to_string(angle));
 
-        hand::Owned m(hand::model(vertices, triangles));
+        fixture::Owned m(fixture::model(vertices, triangles));
         glmComputeFacetNormals(m.get());
         if (round % 2) {
             // Facet normals stored out of triangle order, found through facetidx.
@@ -215,8 +208,8 @@ TEST(VertexNormals, AgreeWithLinkedListsOnRandomMeshes) {
             std::shuffle(order.begin(), order.end(), random);
             std::vector<Vec3> facets(m->trianglecount);
             for (uint32_t t = 0; t < m->trianglecount; ++t)
-                facets[order[t]] = hand::facetNormal(m.get(), t + 1);
-            hand::setFacetNormals(m.get(), facets);
+                facets[order[t]] = fixture::facetNormal(m.get(), t + 1);
+            fixture::setFacetNormals(m.get(), facets);
             for (uint32_t t = 0; t < m->trianglecount; ++t) m->triangles[t].facetidx = order[t] + 1;
         }
         const linked::LinkedResult reference = linked::linkedListNormals(m.get(), angle);
@@ -230,7 +223,7 @@ TEST(VertexNormals, AgreeWithLinkedListsOnRandomMeshes) {
                 {reference.indices[i], reference.indices[i + 1], reference.indices[i + 2]});
         vertexNormals(m.get(), angle);
         ASSERT_EQ(normalsOf(m.get()), normals);
-        ASSERT_EQ(normalIndicesOf(m.get()), indices);
+        ASSERT_EQ(indicesOf(m.get(), &GlmTriangle::normalidx), indices);
     }
 }
 
@@ -256,45 +249,79 @@ TEST(FacetNormals, UnitNormalOfEachTrianglesPlaneNumberedFromOne) {
         vertices.insert(vertices.end(), c.corners.begin(), c.corners.end());
         triangles.push_back({first, first + 1, first + 2});
     }
-    hand::Owned m(hand::model(vertices, triangles));
-    hand::setFacetNormals(m.get(), {kX});  // replaced, never reused
+    fixture::Owned m(fixture::model(vertices, triangles));
+    fixture::setFacetNormals(m.get(), {kX});  // replaced, never reused
     glmComputeFacetNormals(m.get());
     ASSERT_EQ(m->facetnormcount, m->trianglecount);
     for (uint32_t t = 0; t < m->trianglecount; ++t) {
         SCOPED_TRACE(cases[t].name);
         EXPECT_EQ(m->triangles[t].facetidx, t + 1);
-        Vec3 n = hand::facetNormal(m.get(), t + 1);
+        Vec3 n = fixture::facetNormal(m.get(), t + 1);
         for (int a = 0; a < 3; ++a) EXPECT_NEAR(n[a], cases[t].normal[a], 1e-7);
         for (float f : n) EXPECT_FALSE(std::isnan(f));
     }
 }
 
 // The whole-model pass must give the very bits of the vector helpers, whatever the
-// compiler makes of its loops: a normal one unit in the last place off would change
+// compiler makes of its loops: a normal one ulp off would change
 // every file written with facet normals.
-TEST(FacetNormals, EqualTheVectorHelpersBitForBitOnRandomMeshes) {
-    std::mt19937 random(7);
+// Each triangle's facet normal through the vector helpers, one triangle at a time.
+Vec3 helperFacetNormal(const GlmModel* m, uint32_t t) {
+    const uint32_t* c = m->triangles[t].vertexidx;
+    const Vec3 p0 = fixture::vertex(m, c[0]), p1 = fixture::vertex(m, c[1]),
+               p2 = fixture::vertex(m, c[2]);
+    const float e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
+    const float e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
+    float n[3];
+    glm_detail::_glmCross(e1, e2, n);
+    glm_detail::_glmNormalize(n);
+    return {n[0], n[1], n[2]};
+}
+
+// Separate random triangles of every size around the pass's block lengths.
+fixture::Owned randomTriangles(std::mt19937& random, uint32_t nt) {
     std::uniform_real_distribution<float> coordinate(-100, 100);
-    for (uint32_t nt : {1u, 2u, 3u, 7u, 64u, 1001u}) {
-        SCOPED_TRACE("triangles " + std::to_string(nt));
-        std::vector<Vec3> vertices(3 * nt);
-        for (Vec3& v : vertices) v = {coordinate(random), coordinate(random), coordinate(random)};
-        std::vector<Corners> triangles(nt);
-        for (uint32_t t = 0; t < nt; ++t) triangles[t] = {3 * t + 1, 3 * t + 2, 3 * t + 3};
-        hand::Owned m(hand::model(vertices, triangles));
-        glmComputeFacetNormals(m.get());
-        for (uint32_t t = 0; t < nt; ++t) {
-            const Vec3& p0 = vertices[3 * t];
-            const Vec3& p1 = vertices[3 * t + 1];
-            const Vec3& p2 = vertices[3 * t + 2];
-            const float e1[3] = {p1[0] - p0[0], p1[1] - p0[1], p1[2] - p0[2]};
-            const float e2[3] = {p2[0] - p0[0], p2[1] - p0[1], p2[2] - p0[2]};
-            float n[3];
-            glm_detail::_glmCross(e1, e2, n);
-            glm_detail::_glmNormalize(n);
-            ASSERT_EQ(hand::facetNormal(m.get(), t + 1), (Vec3{n[0], n[1], n[2]}))
-                << "triangle " << t;
+    std::vector<Vec3> vertices(3 * nt);
+    for (Vec3& v : vertices) v = {coordinate(random), coordinate(random), coordinate(random)};
+    std::vector<Corners> triangles(nt);
+    for (uint32_t t = 0; t < nt; ++t) triangles[t] = {3 * t + 1, 3 * t + 2, 3 * t + 3};
+    return fixture::Owned(fixture::model(vertices, triangles));
+}
+
+// A side x side grid of unit cells over a gentle wave: nearly level facets, whose normals'
+// z is close to 1, are where a loop left to the vectoriser rounded x differently.
+fixture::Owned wavyGrid(uint32_t side) {
+    std::vector<Vec3> vertices;
+    for (uint32_t y = 0; y < side; ++y)
+        for (uint32_t x = 0; x < side; ++x)
+            vertices.push_back({static_cast<float>(x), static_cast<float>(y),
+                                static_cast<float>(2 * std::sin(x * 0.05) * std::cos(y * 0.07) +
+                                                   0.3 * std::sin(x * 1.3 + y))});
+    std::vector<Corners> triangles;
+    for (uint32_t y = 0; y + 1 < side; ++y)
+        for (uint32_t x = 0; x + 1 < side; ++x) {
+            const uint32_t a = y * side + x + 1, b = a + 1, c = a + side, d = c + 1;
+            triangles.push_back({a, b, d});
+            triangles.push_back({a, d, c});
         }
+    return fixture::Owned(fixture::model(vertices, triangles));
+}
+
+// The whole-model pass must give the very bits of the vector helpers, whatever the
+// compiler makes of its loops: a normal one ulp off would change every file written
+// with facet normals.
+TEST(FacetNormals, EqualTheVectorHelpersBitForBit) {
+    std::mt19937 random(7);
+    std::vector<std::pair<std::string, fixture::Owned>> meshes;
+    for (uint32_t nt : {1u, 2u, 3u, 7u, 64u, 1001u})
+        meshes.emplace_back("random triangles " + std::to_string(nt), randomTriangles(random, nt));
+    meshes.emplace_back("wavy grid", wavyGrid(12));
+    for (auto& [name, m] : meshes) {
+        SCOPED_TRACE(name);
+        glmComputeFacetNormals(m.get());
+        for (uint32_t t = 0; t < m->trianglecount; ++t)
+            ASSERT_EQ(fixture::facetNormal(m.get(), t + 1), helperFacetNormal(m.get(), t))
+                << "triangle " << t;
     }
 }
 
@@ -335,10 +362,10 @@ TEST(VectorHelpers, CrossDotAndNormalize) {
 }
 
 TEST(NormalsDeathTest, PreconditionsNameTheFailedExpression) {
-    hand::Owned noVertices(hand::model({}, {}));
+    fixture::Owned noVertices(fixture::model({}, {}));
     std::free(noVertices->vertices);
     noVertices->vertices = nullptr;
-    hand::Owned noFacets(hand::model({{0, 0, 0}}, {}));
+    fixture::Owned noFacets(fixture::model({{0, 0, 0}}, {}));
     const float v[3] = {0, 0, 0};
     float n[3];
     auto message = [](const char* expression) {

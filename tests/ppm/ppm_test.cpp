@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "glm/glm.h"
+#include "tests/support/corpus.h"
 
 namespace {
 
@@ -169,7 +170,8 @@ TEST(PpmPipe, ReadsARasterOrRefusesAShortOne) {
 // Every file either gives an image of exactly its declared size, silently, or null and
 // one line on standard error that names the file.
 TEST(PpmCorpus, EveryFileGivesAnImageOrOneMessage) {
-    const fs::path root = fs::path(VARNEL_CORPUS) / "ppm";
+    VARNEL_SKIP_WITHOUT_CORPUS();
+    const fs::path root = corpus::root() / "ppm";
     ASSERT_TRUE(fs::is_directory(root)) << root;
     int images = 0;
     int refused = 0;

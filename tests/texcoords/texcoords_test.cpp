@@ -7,27 +7,17 @@
 #include <vector>
 
 #include "glm/glm.h"
-#include "tests/fit/hand_model.h"
+#include "tests/support/model_fixture.h"
 
 namespace {
 
-using hand::Corners;
-using hand::Vec2;
-using hand::Vec3;
+using fixture::Corners;
+using fixture::indicesOf;
+using fixture::Vec2;
+using fixture::Vec3;
 
 std::vector<Vec2> texcoordsOf(const GlmModel* m) {
-    std::vector<Vec2> out;
-    for (uint32_t i = 1; i <= m->texcoordcount; ++i) out.push_back(hand::texcoord(m, i));
-    return out;
-}
-
-std::vector<Corners> indicesOf(const GlmModel* m, uint32_t (GlmTriangle::*field)[3]) {
-    std::vector<Corners> out;
-    for (uint32_t t = 0; t < m->trianglecount; ++t) {
-        const uint32_t* i = m->triangles[t].*field;
-        out.push_back({i[0], i[1], i[2]});
-    }
-    return out;
+    return fixture::coordinatesOf<2>(m->texcoords, m->texcoordcount);
 }
 
 TEST(PlanarTexCoords, ProjectsOntoXZScaledByTheLargestExtent) {
@@ -47,8 +37,8 @@ TEST(PlanarTexCoords, ProjectsOntoXZScaledByTheLargestExtent) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        hand::Owned m(hand::model(c.vertices, {}));
-        hand::setTexcoords(m.get(), {{9, 9}, {9, 9}, {9, 9}, {9, 9}}, {});  // replaced
+        fixture::Owned m(fixture::model(c.vertices, {}));
+        fixture::setTexcoords(m.get(), {{9, 9}, {9, 9}, {9, 9}, {9, 9}}, {});  // replaced
         glmPlanarTexCoords(m.get());
         EXPECT_EQ(m->texcoordcount, m->vertexcount);
         EXPECT_EQ(texcoordsOf(m.get()), c.texcoords);
@@ -56,9 +46,9 @@ TEST(PlanarTexCoords, ProjectsOntoXZScaledByTheLargestExtent) {
 }
 
 TEST(PlanarTexCoords, CornersNameTheTexcoordOfTheirVertexInEveryGroup) {
-    hand::Owned m(hand::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-                              {{1, 2, 3}, {4, 3, 2}, {2, 4, 1}}));
-    hand::setGroups(m.get(), {{"top", {2, 0}}, {"default", {1}}});
+    fixture::Owned m(fixture::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+                                    {{1, 2, 3}, {4, 3, 2}, {2, 4, 1}}));
+    fixture::setGroups(m.get(), {{"top", {2, 0}}, {"default", {1}}});
     glmPlanarTexCoords(m.get());
     EXPECT_EQ(indicesOf(m.get(), &GlmTriangle::texcoordidx),
               indicesOf(m.get(), &GlmTriangle::vertexidx));
@@ -89,14 +79,14 @@ TEST(SphereTexCoords, MapsTheNormalsDirectionToTwoAngles) {
     };
     std::vector<Vec3> normals;
     for (const SphereCase& c : cases) normals.push_back(c.normal);
-    hand::Owned m(hand::model({{0, 0, 0}}, {}));
-    hand::setNormals(m.get(), normals, {});
+    fixture::Owned m(fixture::model({{0, 0, 0}}, {}));
+    fixture::setNormals(m.get(), normals, {});
     glmSphereTexCoords(m.get());
     ASSERT_EQ(m->texcoordcount, m->normalcount);
     for (uint32_t i = 0; i < m->normalcount; ++i) {
         const SphereCase& c = cases[i];
         SCOPED_TRACE(testing::PrintToString(c.normal));
-        Vec2 uv = hand::texcoord(m.get(), i + 1);
+        Vec2 uv = fixture::texcoord(m.get(), i + 1);
         if (c.tolerance == 0) {
             EXPECT_EQ(uv, c.texcoord);
         } else {
@@ -104,14 +94,14 @@ TEST(SphereTexCoords, MapsTheNormalsDirectionToTwoAngles) {
             EXPECT_NEAR(uv[1], c.texcoord[1], c.tolerance);
         }
     }
-    EXPECT_LT(hand::texcoord(m.get(), 5)[0], 0.0f);
+    EXPECT_LT(fixture::texcoord(m.get(), 5)[0], 0.0f);
 }
 
 TEST(SphereTexCoords, CornersNameTheTexcoordOfTheirNormal) {
-    hand::Owned m(hand::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 2, 3}, {3, 2, 1}}));
-    hand::setNormals(m.get(), {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, -1, 0}},
-                     {{4, 1, 2}, {3, 3, 1}});
-    hand::setTexcoords(m.get(), {{9, 9}}, {{1, 1, 1}, {1, 1, 1}});
+    fixture::Owned m(fixture::model({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{1, 2, 3}, {3, 2, 1}}));
+    fixture::setNormals(m.get(), {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, -1, 0}},
+                        {{4, 1, 2}, {3, 3, 1}});
+    fixture::setTexcoords(m.get(), {{9, 9}}, {{1, 1, 1}, {1, 1, 1}});
     glmSphereTexCoords(m.get());
     EXPECT_EQ(m->texcoordcount, 4u);
     EXPECT_EQ(indicesOf(m.get(), &GlmTriangle::texcoordidx),
@@ -119,10 +109,10 @@ TEST(SphereTexCoords, CornersNameTheTexcoordOfTheirNormal) {
 }
 
 TEST(TexCoordsDeathTest, PreconditionsNameTheFailedExpression) {
-    hand::Owned noVertices(hand::model({}, {}));
+    fixture::Owned noVertices(fixture::model({}, {}));
     std::free(noVertices->vertices);
     noVertices->vertices = nullptr;
-    hand::Owned noNormals(hand::model({{0, 0, 0}}, {}));
+    fixture::Owned noNormals(fixture::model({{0, 0, 0}}, {}));
     EXPECT_EXIT(glmPlanarTexCoords(nullptr), testing::KilledBySignal(SIGABRT),
                 "^texcoords\\.cpp:[0-9]+: failed assertion `model'\n$");
     // The vertex array is asked for by the measuring inside.

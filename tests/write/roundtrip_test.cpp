@@ -15,7 +15,8 @@
 
 #include "glm/glm.h"
 #include "glm/read.h"
-#include "model_fixture.h"
+#include "tests/support/corpus.h"
+#include "tests/support/model_fixture.h"
 
 namespace {
 
@@ -27,23 +28,6 @@ std::vector<std::string> committedModels() {
         for (const auto& entry : fs::directory_iterator(VARNEL_MODELS))
             if (entry.is_regular_file() && entry.path().extension() == ".obj")
                 files.push_back(entry.path().string());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-// OBJ inputs: everything under the loaders' folders but their libraries and notes.
-std::vector<std::string> corpusFiles() {
-    std::vector<std::string> files;
-    for (const char* folder : {"tinyobjloader", "assimp"}) {
-        const fs::path root = fs::path(VARNEL_CORPUS) / folder;
-        if (!fs::is_directory(root)) continue;
-        for (const auto& entry : fs::recursive_directory_iterator(root)) {
-            std::string extension = entry.path().extension().string();
-            if (entry.is_regular_file() && extension != ".mtl" && extension != ".txt" &&
-                extension != ".md")
-                files.push_back(entry.path().string());
-        }
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -248,12 +232,13 @@ TEST_F(RoundTrip, EveryCommittedModel) {
 }
 
 TEST_F(RoundTrip, EveryCorpusFileThatLoads) {
-    std::vector<std::string> files = corpusFiles();
-    ASSERT_GT(files.size(), 50u) << "no corpus under " << VARNEL_CORPUS;
+    VARNEL_SKIP_WITHOUT_CORPUS();
+    std::vector<std::string> files = corpus::objInputs();
+    ASSERT_GT(files.size(), 50u) << "no OBJ files under " << corpus::root();
     size_t loaded = 0;
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
-        loaded += roundTrips(file, dir);
+        loaded += roundTrips((corpus::root() / file).string(), dir);
     }
     EXPECT_GT(loaded, 0u);
 }

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "glm/glm.h"
-#include "model_fixture.h"
+#include "tests/support/model_fixture.h"
 
 namespace {
 
@@ -199,7 +199,7 @@ TEST_F(WriteTest, WritesTheLibraryOnlyIntoTheObjDirectory) {
          {"../../somewhere/lib.mtl", "/abs/dir/lib.mtl", "../lib.mtl", "lib.mtl"}) {
         SCOPED_TRACE(name);
         std::free(model->mtlfile);
-        model->mtlfile = fixture::copyText(name);
+        model->mtlfile = fixture::copyOf(name);
         std::string file = path("a/b/out.obj");
         EXPECT_EQ(write(file, GLM_MODE_MATERIAL), "");
         EXPECT_EQ(readFile(path("a/b/lib.mtl")), kMtl);
@@ -334,7 +334,7 @@ using WriteDeathTest = WriteTest;
 TEST_F(WriteDeathTest, FailuresNameTheFileAndExitWithStatus1) {
     std::filesystem::create_directory(dir / "libdir");
     std::free(model->mtlfile);
-    model->mtlfile = fixture::copyText("libdir");
+    model->mtlfile = fixture::copyOf("libdir");
     const std::string missing = path("no/such/dir/out.obj");
     const std::string objInDir = path("out.obj");
 
@@ -350,7 +350,7 @@ TEST_F(WriteDeathTest, FailuresNameTheFileAndExitWithStatus1) {
     EXPECT_EQ(readFile(objInDir), std::string(kObjHeader) + "\nmtllib libdir\n\n");
 
     std::free(model->mtlfile);
-    model->mtlfile = fixture::copyText("elsewhere/full");
+    model->mtlfile = fixture::copyOf("elsewhere/full");
     EXPECT_EXIT(glmWriteOBJ(model, "/dev/null", GLM_MODE_MATERIAL), ::testing::ExitedWithCode(1),
                 exactly("glmWriteMTL() failed: can't write file \"/dev/full\".\n"));
 }

@@ -18,6 +18,9 @@ import struct
 import sys
 import zlib
 
+from mesh import rotate_point
+from vec import cross, dot, norm, sub
+
 # (model, translate, rotation degrees about y or None, scale, rgb 0..255)
 PLACEMENTS = [
     ('table', (2, 2, 2), ('y', 45), 2, (0, 0, 0)),
@@ -76,38 +79,9 @@ def edges_of(tris):
     return out
 
 
-def rot(p, axis, deg):
-    a = math.radians(deg)
-    c, s = math.cos(a), math.sin(a)
-    x, y, z = p
-    if axis == 'x':
-        return (x, y * c - z * s, y * s + z * c)
-    if axis == 'y':
-        return (x * c + z * s, y, -x * s + z * c)
-    return (x * c - y * s, x * s + y * c, z)
-
-
-def sub(a, b):
-    return (a[0] - b[0], a[1] - b[1], a[2] - b[2])
-
-
-def cross(a, b):
-    return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
-
-
-def unit(a):
-    n = math.sqrt(a[0] ** 2 + a[1] ** 2 + a[2] ** 2)
-    return (a[0] / n, a[1] / n, a[2] / n)
-
-
-def dot(a, b):
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]
-
-
-
 def camera(eye, center, size, half=3.0, near=2.0, ortho=False):
-    f = unit(sub(center, eye))
-    s = unit(cross(f, (0.0, 1.0, 0.0)))
+    f = norm(sub(center, eye))
+    s = norm(cross(f, (0.0, 1.0, 0.0)))
     u = cross(s, f)
     return {'eye': eye, 's': s, 'u': u, 'f': f, 'size': size, 'half': half,
             'near': near, 'ortho': ortho}
@@ -262,14 +236,14 @@ def scene(args):
         def place(v, tr=tr, rotation=rotation, s=s):
             q = (v[0] * s, v[1] * s, v[2] * s)
             if rotation:
-                q = rot(q, rotation[0], rotation[1])
+                q = rotate_point(q, rotation[0], rotation[1])
             return (q[0] + tr[0], q[1] + tr[1], q[2] + tr[2])
         draw_model(img, cam, verts, edges, place, rgb)
     verts, edges = load(args.modeldir, 'dolphins')
 
     def place_dolphins(v):
         q = (v[0] * 4, v[1] * 4 + 6, v[2] * 4)
-        q = rot(q, 'z', args.spin)
+        q = rotate_point(q, 'z', args.spin)
         return (q[0] + 10, q[1], q[2] + 17)
     draw_model(img, cam, verts, edges, place_dolphins, DOLPHINS_COLOUR)
     write_png(args.out, img)
@@ -282,7 +256,7 @@ def model(args):
     tiles = []
     views = [(1.0, 0.8, 1.3), (0.0, 0.0, 1.0), (1.0, 0.0, 0.0), (0.001, 1.0, 0.0)]
     for d in views:
-        d = unit(d)
+        d = norm(d)
         eye = (d[0] * 6, d[1] * 6, d[2] * 6)
         cam = camera(eye, (0.0, 0.0, 0.0), n, half=1.5, near=5.0)
         img = new_image(n)

@@ -3,8 +3,8 @@
 // differently and must give exactly these normals and this numbering; the normals test
 // and the normals benchmark compare it with this reference.
 
-#ifndef VARNEL_TESTS_LINKED_NORMALS_H
-#define VARNEL_TESTS_LINKED_NORMALS_H
+#ifndef VARNEL_TESTS_SUPPORT_LINKED_NORMALS_H
+#define VARNEL_TESTS_SUPPORT_LINKED_NORMALS_H
 
 #include <cmath>
 #include <cstdint>
@@ -77,4 +77,4 @@ inline LinkedResult linkedListNormals(const GlmModel* m, float angle) {
 
 }  // namespace linked
 
-#endif  // VARNEL_TESTS_LINKED_NORMALS_H
+#endif  // VARNEL_TESTS_SUPPORT_LINKED_NORMALS_H

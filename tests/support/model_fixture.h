@@ -1,21 +1,27 @@
-// hand_model.h: small models built by hand for the model library's tests, laid out
+// model_fixture.h: small models built by hand for the model library's tests, laid out
 // exactly as the reader lays them out: malloc'd arrays indexed from 1 with element 0
-// zero, every unset index field 0, one group list with the newest group first.
+// zero, every unset index field 0, one group list with the newest group first; and the
+// temporary directories and file reading the writer's tests use.
 
-#ifndef VARNEL_TESTS_HAND_MODEL_H
-#define VARNEL_TESTS_HAND_MODEL_H
+#ifndef VARNEL_TESTS_MODEL_FIXTURE_H
+#define VARNEL_TESTS_MODEL_FIXTURE_H
+
+#include <stdlib.h>  // mkdtemp
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "glm/glm.h"
 
-namespace hand {
+namespace fixture {
 
 using Vec3 = std::array<float, 3>;
 using Vec2 = std::array<float, 2>;
@@ -58,22 +64,29 @@ inline GlmModel* model(const std::vector<Vec3>& vertices, const std::vector<Corn
     return m;
 }
 
+// Replaces one coordinate array and, for the first indices.size() triangles, the
+// corners' indices into it.
+template <size_t width>
+inline void replaceCoordinates(GlmModel* m, float*& array, uint32_t& count,
+                               const std::vector<std::array<float, width>>& items,
+                               uint32_t (GlmTriangle::*field)[3],
+                               const std::vector<Corners>& indices) {
+    std::free(array);
+    count = static_cast<uint32_t>(items.size());
+    array = coordinateArray(items);
+    for (size_t t = 0; t < indices.size(); ++t)
+        for (int k = 0; k < 3; ++k) (m->triangles[t].*field)[k] = indices[t][k];
+}
+
 inline void setNormals(GlmModel* m, const std::vector<Vec3>& normals,
                        const std::vector<Corners>& normalidx) {
-    std::free(m->normals);
-    m->normalcount = static_cast<uint32_t>(normals.size());
-    m->normals = coordinateArray(normals);
-    for (size_t t = 0; t < normalidx.size(); ++t)
-        for (int k = 0; k < 3; ++k) m->triangles[t].normalidx[k] = normalidx[t][k];
+    replaceCoordinates(m, m->normals, m->normalcount, normals, &GlmTriangle::normalidx, normalidx);
 }
 
 inline void setTexcoords(GlmModel* m, const std::vector<Vec2>& texcoords,
                          const std::vector<Corners>& texcoordidx) {
-    std::free(m->texcoords);
-    m->texcoordcount = static_cast<uint32_t>(texcoords.size());
-    m->texcoords = coordinateArray(texcoords);
-    for (size_t t = 0; t < texcoordidx.size(); ++t)
-        for (int k = 0; k < 3; ++k) m->triangles[t].texcoordidx[k] = texcoordidx[t][k];
+    replaceCoordinates(m, m->texcoords, m->texcoordcount, texcoords, &GlmTriangle::texcoordidx,
+                       texcoordidx);
 }
 
 // Facet normal t + 1 belongs to triangle t, as the library numbers them.
@@ -112,20 +125,14 @@ struct Group {
     uint32_t material = 0;
 };
 
-inline void freeGroups(GlmModel* m) {
-    while (m->groups) {
-        GlmGroup* group = m->groups;
-        m->groups = group->next;
-        std::free(group->name);
-        std::free(group->triangles);
-        std::free(group);
-    }
-    m->groupcount = 0;
-}
-
 // Replaces the group list; `groups` stands in list order, head (newest) first.
 inline void setGroups(GlmModel* m, const std::vector<Group>& groups) {
-    freeGroups(m);
+    // The old list leaves with an otherwise empty model, so the library's own release
+    // frees it.
+    GlmModel* old = static_cast<GlmModel*>(std::calloc(1, sizeof(GlmModel)));
+    old->groups = m->groups;
+    glmFreeModel(old);
+    m->groups = nullptr;
     GlmGroup** link = &m->groups;
     for (const Group& g : groups) {
         GlmGroup* group = static_cast<GlmGroup*>(std::calloc(1, sizeof(GlmGroup)));
@@ -160,6 +167,76 @@ inline Vec2 texcoord(const GlmModel* m, uint32_t i) {
     return {m->texcoords[2 * i], m->texcoords[2 * i + 1]};
 }
 
-}  // namespace hand
+// Elements 1..count of a coordinate array.
+template <size_t width>
+inline std::vector<std::array<float, width>> coordinatesOf(const float* array, uint32_t count) {
+    std::vector<std::array<float, width>> out(count);
+    for (uint32_t i = 0; i < count; ++i)
+        std::memcpy(out[i].data(), array + (static_cast<size_t>(i) + 1) * width, sizeof out[i]);
+    return out;
+}
 
-#endif  // VARNEL_TESTS_HAND_MODEL_H
+// One index field of every triangle, such as &GlmTriangle::normalidx, in triangle order.
+inline std::vector<Corners> indicesOf(const GlmModel* m, uint32_t (GlmTriangle::*field)[3]) {
+    std::vector<Corners> out;
+    for (uint32_t t = 0; t < m->trianglecount; ++t) {
+        const uint32_t* i = m->triangles[t].*field;
+        out.push_back({i[0], i[1], i[2]});
+    }
+    return out;
+}
+
+// The shininess a library line "Ns 65" leaves in a material: n * 0.001 then * 128, each
+// rounded to single precision.
+inline float shininessOfNs65() {
+    float s = static_cast<float>(65 * 0.001);
+    return static_cast<float>(s * 128);
+}
+
+// Four vertices, two triangles, every kind of array, and three groups, newest first:
+// " empty" (no triangles), " side" (triangle 1, material "red") and "default" (triangle 0).
+//
+//   3 --- 2      4
+//   |   /        triangle 0: 1 2 3
+//   | /          triangle 1: 1 3 4
+//   1
+inline GlmModel* twoTriangles() {
+    GlmModel* m =
+        model({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {-0.5f, 2.25f, 1e-7f}}, {{1, 2, 3}, {1, 3, 4}});
+    std::free(m->filepath);
+    m->filepath = copyOf("models/two.obj");
+    m->mtlfile = copyOf("../../somewhere/lib.mtl");
+    setNormals(m, {{0, 0, 1}, {0, 0, -1}}, {{2, 1, 2}, {1, 2, 2}});
+    setTexcoords(m, {{0, 0}, {1, 0}, {0.5f, 1}}, {{1, 2, 3}, {1, 3, 2}});
+    setFacetNormals(m, {{0, 0, 1}, {0, 1, 0}});
+    Material red{"red"};
+    red.ambient = {0.1f, 0, 0, 1};
+    red.diffuse = {1, 0, 0, 1};
+    red.specular = {0.5f, 0.5f, 0.5f, 1};
+    red.shininess = shininessOfNs65();
+    setMaterials(m, {{"default"}, red});
+    setGroups(m, {{" empty", {}, 0}, {" side", {1}, 1}, {"default", {0}, 0}});
+    return m;
+}
+
+inline void freeArray(float*& array) {
+    std::free(array);
+    array = nullptr;
+}
+
+// A fresh directory below the system's temporary directory; the caller removes it.
+inline std::filesystem::path makeTempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "varnel-XXXXXX").string();
+    return ::mkdtemp(pattern.data());
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace fixture
+
+#endif  // VARNEL_TESTS_MODEL_FIXTURE_H
