@@ -226,7 +226,7 @@ TEST_F(WriteTest, LibraryOfTheObjFilesNameIsWrittenBesideIt) {
     for (const char* name : {"out.obj", "../elsewhere/out.obj"}) {
         SCOPED_TRACE(name);
         std::free(model->mtlfile);
-        model->mtlfile = fixture::copyText(name);
+        model->mtlfile = fixture::copyOf(name);
         std::string file = path("out.obj");
         EXPECT_EQ(write(file, GLM_MODE_MATERIAL),
                   "glmWriteOBJ() warning: material library name \"out.obj\" is the name of the "
@@ -276,16 +276,16 @@ TEST_F(WriteTest, NamesEndingInABackslashDoNotJoinTheNextLine) {
         for (GlmGroup* g = model->groups; g; g = g->next)
             if (std::string(g->name) == " side") {
                 std::free(g->name);
-                g->name = fixture::copyText((std::string(" side") + c.name).c_str());
+                g->name = fixture::copyOf((std::string(" side") + c.name).c_str());
             }
         std::free(model->materials[1].name);
-        model->materials[1].name = fixture::copyText(c.name);
+        model->materials[1].name = fixture::copyOf(c.name);
         // The library is named after the material too, but a carriage return would not
         // survive as part of a word.
         const bool cr = std::strchr(c.name, '\r') != nullptr;
         const std::string library = cr ? "lib.mtl" : std::string("lib") + c.name;
         std::free(model->mtlfile);
-        model->mtlfile = fixture::copyText(library.c_str());
+        model->mtlfile = fixture::copyOf(library.c_str());
 
         const std::string file = path("out.obj");
         const std::string written = write(file, GLM_MODE_MATERIAL);
