@@ -203,6 +203,18 @@ uint32_t findKept(const WeldGrid& grid, const WeldQuery& query, const float* v, 
     return found == UINT32_MAX ? 0 : found;
 }
 
+// A vector equal on every axis to a kept one compares with every other kept vector as
+// that one does, and kept vectors never match earlier kept ones: so its number is that
+// kept vector's, with no other cell to search. The number, or 0 when there is none in
+// the vector's own cell.
+uint32_t equalKept(const WeldGrid& grid, const WeldCell& cell, const float* v) {
+    for (uint32_t e = cell.begin; e < cell.begin + cell.size; ++e) {
+        const float* k = grid.entries[e].position;
+        if (k[0] == v[0] && k[1] == v[1] && k[2] == v[2]) return grid.entries[e].number;
+    }
+    return 0;
+}
+
 uint64_t ownCellHash(const WeldGrid& grid, const float* v) {
     return axisHash(grid, 0, cellOf(grid, v[0])) ^ axisHash(grid, 1, cellOf(grid, v[1])) ^
            axisHash(grid, 2, cellOf(grid, v[2]));
@@ -272,19 +284,26 @@ uint32_t weldVectors(const float* vectors, uint32_t count, float epsilon, uint32
     grid.entries.resize(begin);
 
     WeldQuery queries[kAhead];
+    // The vector's own cell is read first: its record is asked for with the query's
+    // slots, and the start of its entries half as far ahead.
     auto plan = [&](uint32_t i) {
-        if (i <= count && owncell[i] != UINT32_MAX)
-            planQuery(grid, at(i), epsilon, &queries[i % kAhead]);
+        if (i > count || owncell[i] == UINT32_MAX) return;
+        planQuery(grid, at(i), epsilon, &queries[i % kAhead]);
+        __builtin_prefetch(&grid.cells[owncell[i]]);
     };
     for (uint32_t i = 1; i <= kAhead; ++i) plan(i);
     for (uint32_t i = 1; i <= count; ++i) {
         const float* v = at(i);
+        uint32_t soon = i + kAhead / 2;
+        if (soon <= count && owncell[soon] != UINT32_MAX)
+            __builtin_prefetch(&grid.entries[grid.cells[owncell[soon]].begin]);
         if (owncell[i] == UINT32_MAX) {
             keep(i);
             plan(i + kAhead);
             continue;
         }
-        uint32_t match = findKept(grid, queries[i % kAhead], v, epsilon);
+        uint32_t match = equalKept(grid, grid.cells[owncell[i]], v);
+        if (match == 0) match = findKept(grid, queries[i % kAhead], v, epsilon);
         plan(i + kAhead);
         if (match != 0) {
             numbers[i] = match;

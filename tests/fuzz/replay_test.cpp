@@ -23,6 +23,7 @@ std::vector<uint8_t> readBytes(const fs::path& path) {
 
 TEST(FuzzRegressions, EverySavedInputRunsCleanly) {
     const fs::path root = VARNEL_FUZZ_REGRESSIONS;
+    if (!fs::is_directory(root)) GTEST_SKIP() << "no saved inputs: " << root << " not found";
     std::vector<fs::path> files;
     for (const auto& target : fs::directory_iterator(root)) {
         if (!target.is_directory()) continue;
