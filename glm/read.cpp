@@ -181,12 +181,6 @@ static int readFace(GlmObjParse* parse, Corner corner) {
     return readCorners<GLM_FORM_ALL>(parse, first, corner);
 }
 
-// Whether the exact reading would take a corner at p: a digit, or a sign before one.
-static bool startsCorner(const char* p) {
-    if (*p == '-' || *p == '+') ++p;
-    return unsigned(static_cast<unsigned char>(*p)) - '0' <= 9;
-}
-
 // The corners of a face, its keyword read, for the counting pass: a plain line is counted
 // without converting its indices, unless a number on a later line would go on with the
 // face (or the next line lies in the next block); the exact reading takes every other.
@@ -194,15 +188,9 @@ static int countFaceCorners(GlmObjParse* parse) {
     GlmText* text = &parse->text;
     int corners = 0;
     const char* lineEnd = nullptr;
-    if (_glmCountPlainFace(text->p, &corners, &lineEnd)) {
-        const char* q = lineEnd;
-        while (q != text->end &&
-               (_glmByteClass(q) == GLM_BYTE_BLANK || *q == '\n' || _glmIsContinuation(q)))
-            ++q;
-        if (q != text->end && !startsCorner(q)) {
-            text->p = lineEnd;
-            return corners;
-        }
+    if (_glmCountPlainFace(text->p, &corners, &lineEnd) && _glmFaceEndsAtLine(lineEnd, text->end)) {
+        text->p = lineEnd;
+        return corners;
     }
     auto count = [](auto, const GlmCorner&, int) { return true; };
     return readFace(parse, count);
@@ -336,6 +324,7 @@ static int plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t fir
             triangle->texcoordidx[k] = fan[k]->texcoord;
             triangle->normalidx[k] = fan[k]->normal;
         }
+        triangle->facetidx = 0;
         group->triangles[group->trianglecount++] = uint32_t(slot);
         parse->triangles = slot + 1;
     }
@@ -350,7 +339,7 @@ static int plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t fir
             ++q;
         if (q == text->end) return 0;
     }
-    if (startsCorner(q) || corners < 3) return 0;
+    if (_glmStartsCorner(q) || corners < 3) return 0;
     parse->text.p = p;
     return corners;
 }
@@ -392,13 +381,32 @@ static int plainFace(GlmObjParse* parse) {
     return corners;
 }
 
+// The common lines from the text's next statement on, counted by the quick scan; the
+// exact reading goes on where it stops.
+static void countCommonLines(GlmObjParse* parse, GlmGroup* group) {
+    GlmText* text = &parse->text;
+    if (text->p == text->end) return;
+    GlmLineCounts counts{parse->vertices,  parse->normals,       parse->texcoords,
+                         parse->triangles, group->trianglecount, 0,
+                         kGlmMaxCount};
+    text->p = _glmCountLines(text->p, text->end, &counts);
+    parse->vertices = counts.vertices;
+    parse->normals = counts.normals;
+    parse->texcoords = counts.texcoords;
+    parse->triangles = counts.triangles;
+    group->trianglecount = uint32_t(counts.groupTriangles);
+    text->line += counts.lines;
+}
+
 // Counting pass: sizes of every array, the groups and their triangle counts.
 static bool glmFirstPass(GlmObjParse* parse) {
     GlmText* text = &parse->text;
     GlmModel* model = parse->model;
     GlmGroup* group = ensureGroupSlot(parse, "default").group;
     std::string_view word;
-    while (!parse->failure->failed && _glmReadWord(text, &word)) {
+    while (!parse->failure->failed) {
+        countCommonLines(parse, group);
+        if (!_glmReadWord(text, &word)) break;
         switch (word[0]) {
             case 'v': {
                 uint64_t* counter = &parse->vertices;
@@ -462,25 +470,27 @@ static void allocateArrays(GlmObjParse* parse) {
     model->texcoordcount = uint32_t(parse->texcoords);
     model->trianglecount = uint32_t(parse->triangles);
     model->vertices = static_cast<float*>(
-        _glmMalloc((size_t(model->vertexcount) + 1) * 3 * sizeof(float), "glmReadOBJ()"));
+        _glmMallocLarge((size_t(model->vertexcount) + 1) * 3 * sizeof(float), "glmReadOBJ()"));
     std::memset(model->vertices, 0, 3 * sizeof(float));
     if (model->normalcount) {
         model->normals = static_cast<float*>(
-            _glmMalloc((size_t(model->normalcount) + 1) * 3 * sizeof(float), "glmReadOBJ()"));
+            _glmMallocLarge((size_t(model->normalcount) + 1) * 3 * sizeof(float), "glmReadOBJ()"));
         std::memset(model->normals, 0, 3 * sizeof(float));
     }
     if (model->texcoordcount) {
-        model->texcoords = static_cast<float*>(
-            _glmMalloc((size_t(model->texcoordcount) + 1) * 2 * sizeof(float), "glmReadOBJ()"));
+        model->texcoords = static_cast<float*>(_glmMallocLarge(
+            (size_t(model->texcoordcount) + 1) * 2 * sizeof(float), "glmReadOBJ()"));
         std::memset(model->texcoords, 0, 2 * sizeof(float));
     }
+    // Not zeroed here: the filling pass writes every field of every triangle, and a
+    // triangle it does not reach fails the read.
     model->triangles = static_cast<GlmTriangle*>(
-        _glmCalloc(model->trianglecount, sizeof(GlmTriangle), "glmReadOBJ()"));
+        _glmMallocLarge(size_t(model->trianglecount) * sizeof(GlmTriangle), "glmReadOBJ()"));
     for (auto& entry : parse->groups) {
         GlmGroupSlot& slot = entry.second;
         slot.capacity = slot.group->trianglecount;
         slot.group->triangles = static_cast<uint32_t*>(
-            _glmMalloc(size_t(slot.capacity) * sizeof(uint32_t), "glmReadOBJ()"));
+            _glmMallocLarge(size_t(slot.capacity) * sizeof(uint32_t), "glmReadOBJ()"));
         slot.group->trianglecount = 0;
     }
 }
@@ -662,6 +672,7 @@ static inline __attribute__((always_inline)) bool storeTriangle(GlmObjParse* par
         triangle->texcoordidx[k] = corners[k]->texcoord;
         triangle->normalidx[k] = corners[k]->normal;
     }
+    triangle->facetidx = 0;
     group->triangles[group->trianglecount++] = uint32_t(parse->triangles);
     ++parse->triangles;
     return true;

@@ -424,6 +424,35 @@ inline GlmNumberResult _glmReadFloat(GlmText* text, float* value) {
 // when the line holds anything else (a continuation included) or no corner.
 bool _glmCountPlainFace(const char* p, int* corners, const char** lineEnd);
 
+// Whether the exact reading would take a corner at p: a digit, or a sign before one.
+inline bool _glmStartsCorner(const char* p) {
+    if (*p == '-' || *p == '+') ++p;
+    return unsigned(static_cast<unsigned char>(*p)) - '0' <= 9;
+}
+
+// Whether a face whose last plain line ends at the line feed `feed` ends there, in text
+// whose complete lines end at `end`: the next byte other than white space (line ends and
+// continuations included) lies before `end` and cannot begin a corner. False when that
+// byte lies beyond the text: the exact reading must look.
+bool _glmFaceEndsAtLine(const char* feed, const char* end);
+
+// The counting pass's running totals, as the quick line scan adds to them.
+struct GlmLineCounts {
+    uint64_t vertices, normals, texcoords, triangles;
+    uint64_t groupTriangles;  // triangles of the current group
+    uint64_t lines;           // line feeds passed
+    uint64_t limit;           // no total may pass this: such a line is left to the exact pass
+};
+
+// Counts the common lines from p on, which must be where the next statement's keyword
+// would be read: v, vt and vn lines, plain face lines ("f" and a blank first), empty
+// lines, and every line the counting pass skips whole (comments, usemtl, o, s and the
+// like). Stops before the first line it does not take: a group or library line, a
+// continued line, a face that is not plain or may go on, a line that would pass
+// `limit`, anything else; or at `end`. Returns where it stopped, a statement start for
+// the exact reading. Its counts are those the exact reading gives for the same lines.
+const char* _glmCountLines(const char* p, const char* end, GlmLineCounts* counts);
+
 // Sets `failure` (the first failure wins) from a printf-style message.
 void _glmSetFailure(GlmReadFailure* failure, bool onStdout, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
