@@ -13,12 +13,13 @@
 //     glmFreeModel(model);
 //
 // Errors. A file the library cannot use ends the process: one message on standard error
-// that begins with the operation's name ("glmReadOBJ() failed: ...") and exit status 1.
+// that begins with the operation's name ("glmReadOBJ() failed: ...") and exit status 1;
+// glmLoadOBJ instead returns null and hands the message to its caller.
 // A request a model cannot serve (a mode bit whose array is missing) prints a warning
 // that begins the same way on standard output and goes on without that part.
 // Preconditions (a null model, a missing array) are checked in every build type: the
 // failed expression, source file and line go to standard error and the process aborts.
-// glmReadRawPPM alone reports failure by returning null.
+// glmLoadOBJ and glmReadRawPPM report failure by returning null.
 //
 // Ownership. A model owns every array, string and group it points to. All of them are
 // allocated with malloc (strings as NUL-terminated byte strings) and released by
@@ -54,8 +55,9 @@ struct GlmMaterial {
     float diffuse[4];   // RGBA, initially 0.8, 0.8, 0.8, 1.0
     float ambient[4];   // RGBA, initially 0.2, 0.2, 0.2, 1.0
     float specular[4];  // RGBA, initially 0.0, 0.0, 0.0, 1.0
-    float emissive[4];  // RGBA, never set or read by the library; zero after reading
+    float emissive[4];  // RGBA; Ke under the exported rules, else zero after reading
     float shininess;    // OpenGL specular exponent: Ns n is stored as n * 0.001 * 128; initially 65
+    char* diffusemap;   // map_Kd path as written (exported rules only), or null
 };
 
 struct GlmTriangle {
@@ -96,10 +98,43 @@ struct GlmModel {
 // Releases the model and everything it owns. Asserts "model".
 void glmFreeModel(GlmModel* model);
 
-// Reads an OBJ file and the material library it names. Never returns null: a file that
-// cannot be opened or read ends the process with a message and exit status 1. The
-// caller owns the model and releases it with glmFreeModel.
+// Reads an OBJ file and the material library it names: glmLoadOBJ with the exact rules on
+// the caller's thread. Never returns null: a file that cannot be opened or read ends the
+// process with a message and exit status 1. The caller owns the model and releases it
+// with glmFreeModel.
 GlmModel* glmReadOBJ(const char* filename);
+
+// Rules for glmLoadOBJ's flags.
+enum : uint32_t { GLM_LOAD_EXACT = 0, GLM_LOAD_EXPORTED = 1 };
+
+// How glmLoadOBJ reads a file. A zero-initialised record asks for the exact rules, one
+// thread per core and warnings on standard output.
+struct GlmLoadOptions {
+    uint32_t flags;    // GLM_LOAD_EXACT: glmReadOBJ's rules; GLM_LOAD_EXPORTED: the rules below
+    uint32_t threads;  // 0: one per core; 1: the caller's thread only; n: at most n
+    void (*warning)(void* context, const char* message);  // null: warnings on standard output
+    void* context;
+};
+
+// Reads an OBJ file and the material libraries it names without ever ending the process.
+// Null options mean a zero-initialised record. Returns the model (released with
+// glmFreeModel), or null when the file cannot be used; then, when `error` is not null,
+// *error is one malloc'd message "<file>:<line>: <what>" (the line where one applies, no
+// line end) that the caller releases with free; *error is null after a success. Nothing
+// is printed but warnings, and those only without a callback; each warning is one
+// message "<file>:<line>: <what>" to the callback. Every thread count gives the same model.
+//
+// GLM_LOAD_EXACT builds exactly the model glmReadOBJ builds. GLM_LOAD_EXPORTED reads files
+// as exporters write them: keywords are whole words and unknown statements are skipped;
+// every triangle keeps the material its face was given (a group whose material changes
+// continues in another group record of the same name); "o" starts a group like "g"; names
+// are the rest of the line, trimmed, without a "#" comment; "mtllib" may name several
+// libraries, merged in order (a material's first definition wins); a library's own
+// "default" material gives material 0 its values; the MTL's Ns, d, Tr, Ke and map_Kd are
+// read as the format describes them; a library that cannot be opened, or a normal or
+// texture index that names no element, is a warning (the index becomes 0); non-convex
+// polygons are cut by ear clipping, convex ones by a fan.
+GlmModel* glmLoadOBJ(const char* filename, const GlmLoadOptions* options, char** error);
 
 // Index (from 0) of the first material named exactly `name`; prints a message on
 // standard output and returns 0 when there is none.

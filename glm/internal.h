@@ -33,6 +33,9 @@ void* _glmMallocLarge(size_t bytes, const char* operation);
 // none. A new string from malloc; the caller frees it.
 char* _glmDirectory(const char* path);
 
+// Frees the model's materials with their names and map paths; no materials afterwards.
+void _glmFreeMaterials(GlmModel* model);
+
 float _glmAbs(float f);
 float _glmMax(float a, float b);
 

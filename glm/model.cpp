@@ -16,10 +16,7 @@ void glmFreeModel(GlmModel* model) {
     std::free(model->texcoords);
     std::free(model->facetnorms);
     std::free(model->triangles);
-    if (model->materials) {
-        for (uint32_t i = 0; i < model->materialcount; ++i) std::free(model->materials[i].name);
-        std::free(model->materials);
-    }
+    glm_detail::_glmFreeMaterials(model);
     while (model->groups) {
         GlmGroup* group = model->groups;
         model->groups = group->next;
@@ -41,6 +38,17 @@ uint32_t glmFindMaterial(GlmModel* model, const char* name) {
 }
 
 namespace glm_detail {
+
+void _glmFreeMaterials(GlmModel* model) {
+    if (!model->materials) return;
+    for (uint32_t i = 0; i < model->materialcount; ++i) {
+        std::free(model->materials[i].name);
+        std::free(model->materials[i].diffusemap);
+    }
+    std::free(model->materials);
+    model->materials = nullptr;
+    model->materialcount = 0;
+}
 
 GlmGroup* _glmLookupGroup(GlmModel* model, const char* name) {
     GLM_ASSERT(model);

@@ -45,6 +45,7 @@ struct GlmObjParse {
     GlmModel* model;
     GlmText text;
     GlmReadFailure* failure;
+    const GlmLoadOptions* options;                         // rules and where warnings go
     std::unordered_map<std::string, GlmGroupSlot> groups;  // by name
     std::unordered_map<std::string, uint32_t> materials;   // first index of each name
     GlmGroupSlot current;                                  // current group
@@ -121,9 +122,9 @@ static inline __attribute__((always_inline)) GlmFaceForm readFirstCorner(const c
 }
 
 static void failIndexOverflow(GlmObjParse* parse) {
-    _glmSetFailure(parse->failure, false,
-                   "glmReadOBJ() failed: %s:%" PRIu64 ": a face index does not fit in 32 bits.\n",
-                   parse->text.path, parse->text.line);
+    _glmSetFailure(parse->failure, "glmReadOBJ()",
+                   "%s:%" PRIu64 ": a face index does not fit in 32 bits.", parse->text.path,
+                   parse->text.line);
 }
 
 // Reads the corners of a face after its first, which readFirstCorner took from its word,
@@ -199,8 +200,7 @@ static int countFaceCorners(GlmObjParse* parse) {
 static bool countAdd(GlmObjParse* parse, uint64_t* counter, uint64_t amount, const char* kind) {
     *counter += amount;
     if (*counter <= kGlmMaxCount) return true;
-    _glmSetFailure(parse->failure, false,
-                   "glmReadOBJ() failed: %s:%" PRIu64 ": more than %" PRIu64 " %s.\n",
+    _glmSetFailure(parse->failure, "glmReadOBJ()", "%s:%" PRIu64 ": more than %" PRIu64 " %s.",
                    parse->text.path, parse->text.line, kGlmMaxCount, kind);
     return false;
 }
@@ -221,8 +221,11 @@ static GlmGroupSlot ensureGroupSlot(GlmObjParse* parse, const std::string& name)
 }
 
 static void failUnknownToken(GlmObjParse* parse, std::string_view word) {
-    _glmSetFailure(parse->failure, true, "glmFirstPass(): Unknown token \"%.*s\".\n",
-                   int(word.size()), word.data());
+    // The word as "%s" prints it: up to a NUL byte.
+    std::string quoted = "Unknown token \"" + std::string(word.substr(0, word.find('\0'))) + "\".";
+    _glmSetFailureTexts(
+        parse->failure, true, "glmFirstPass(): " + quoted + "\n",
+        std::string(parse->text.path) + ":" + std::to_string(parse->text.line) + ": " + quoted);
 }
 
 // Resolved indices of one corner: vertex, texture coordinate, normal.
@@ -450,7 +453,8 @@ static bool glmFirstPass(GlmObjParse* parse) {
                 if (name.empty()) break;
                 std::free(model->mtlfile);
                 model->mtlfile = _glmStrdup(name.c_str(), "glmReadOBJ()");
-                if (!_glmParseMTL(model, model->mtlfile, parse->failure)) return false;
+                if (!_glmParseMTL(model, model->mtlfile, parse->failure, parse->options))
+                    return false;
                 break;
             }
             default:
@@ -496,9 +500,9 @@ static void allocateArrays(GlmObjParse* parse) {
 }
 
 static void failPassesDisagree(GlmObjParse* parse) {
-    _glmSetFailure(parse->failure, false,
-                   "glmReadOBJ() failed: %s:%" PRIu64 ": the file changed while it was read.\n",
-                   parse->text.path, parse->text.line);
+    _glmSetFailure(parse->failure, "glmReadOBJ()",
+                   "%s:%" PRIu64 ": the file changed while it was read.", parse->text.path,
+                   parse->text.line);
 }
 
 // Reads floats `first` to `count` - 1 of a v, vn or vt statement into `out`.
@@ -509,15 +513,13 @@ static bool readCoordinates(GlmObjParse* parse, float* out, int first, int count
         GlmNumberResult result = _glmReadFloat(text, &out[i]);
         if (result == GLM_NUMBER_OK) continue;
         if (result == GLM_NUMBER_OVERFLOW) {
-            _glmSetFailure(parse->failure, false,
-                           "glmReadOBJ() failed: %s:%" PRIu64
-                           ": a number of a %s statement is out of range.\n",
+            _glmSetFailure(parse->failure, "glmReadOBJ()",
+                           "%s:%" PRIu64 ": a number of a %s statement is out of range.",
                            text->path, parse->statementLine, keyword);
         } else {
-            _glmSetFailure(parse->failure, false,
-                           "glmReadOBJ() failed: %s:%" PRIu64
-                           ": a %s statement needs %d numbers.\n",
-                           text->path, parse->statementLine, keyword, count);
+            _glmSetFailure(parse->failure, "glmReadOBJ()",
+                           "%s:%" PRIu64 ": a %s statement needs %d numbers.", text->path,
+                           parse->statementLine, keyword, count);
         }
         return false;
     }
@@ -589,20 +591,20 @@ static bool failIndex(GlmObjParse* parse, const char* kind, int32_t written, uin
     const char* path = parse->text.path;
     uint64_t line = parse->text.line;
     if (written == 0) {
-        _glmSetFailure(parse->failure, false,
-                       "glmReadOBJ() failed: %s:%" PRIu64
+        _glmSetFailure(parse->failure, "glmReadOBJ()",
+                       "%s:%" PRIu64
                        ": %s index 0 names no element "
-                       "(indices count from 1).\n",
+                       "(indices count from 1).",
                        path, line, kind);
     } else if (written > 0) {
-        _glmSetFailure(parse->failure, false,
-                       "glmReadOBJ() failed: %s:%" PRIu64 ": %s index %" PRId32
-                       " names no element (the file has %" PRIu32 ").\n",
+        _glmSetFailure(parse->failure, "glmReadOBJ()",
+                       "%s:%" PRIu64 ": %s index %" PRId32
+                       " names no element (the file has %" PRIu32 ").",
                        path, line, kind, written, total);
     } else {
-        _glmSetFailure(parse->failure, false,
-                       "glmReadOBJ() failed: %s:%" PRIu64 ": %s index %" PRId32
-                       " names no element (%" PRIu64 " read before this face).\n",
+        _glmSetFailure(parse->failure, "glmReadOBJ()",
+                       "%s:%" PRIu64 ": %s index %" PRId32 " names no element (%" PRIu64
+                       " read before this face).",
                        path, line, kind, written, read);
     }
     return false;
@@ -621,9 +623,9 @@ static inline bool resolveIndex(GlmObjParse* parse, const char* kind, int32_t wr
 }
 
 static void warnMissingIndex(GlmObjParse* parse, const char* kind) {
-    std::printf("glmReadOBJ() warning: %s:%" PRIu64
-                ": a face corner lacks its %s index; using 0.\n",
-                parse->text.path, parse->text.line, kind);
+    _glmWarn(parse->options, "glmReadOBJ()",
+             "%s:%" PRIu64 ": a face corner lacks its %s index; using 0.", parse->text.path,
+             parse->text.line, kind);
 }
 
 // Resolves a corner of a face of the given form; an index the corner lacks becomes 0
@@ -679,16 +681,28 @@ static inline __attribute__((always_inline)) bool storeTriangle(GlmObjParse* par
 }
 
 static void warnShortFace(GlmObjParse* parse, int corners) {
-    std::printf("glmReadOBJ() warning: %s:%" PRIu64
-                ": a face with %d corner%s gives no triangle.\n",
-                parse->text.path, parse->statementLine, corners, corners == 1 ? "" : "s");
+    _glmWarn(parse->options, "glmReadOBJ()",
+             "%s:%" PRIu64 ": a face with %d corner%s gives no triangle.", parse->text.path,
+             parse->statementLine, corners, corners == 1 ? "" : "s");
+}
+
+// The material of that name, as glmFindMaterial finds it (names compare as C strings, the
+// first match wins), with its message for a name the model lacks.
+static uint32_t findMaterial(GlmObjParse* parse, const std::string& name) {
+    auto found = parse->materials.find(name);
+    if (found == parse->materials.end() && name.find('\0') != std::string::npos)
+        found = parse->materials.find(std::string(name.c_str()));
+    if (found != parse->materials.end()) return found->second;
+    _glmWarnTexts(
+        parse->options,
+        "glmFindMaterial():  can't find material \"" + std::string(name.c_str()) + "\".\n",
+        std::string(parse->text.path) + ":" + std::to_string(parse->statementLine) +
+            ": can't find material \"" + std::string(name.c_str()) + "\".");
+    return 0;
 }
 
 static void selectMaterial(GlmObjParse* parse, const std::string& name) {
-    GlmModel* model = parse->model;
-    auto found = parse->materials.find(name);
-    parse->material =
-        found != parse->materials.end() ? found->second : glmFindMaterial(model, name.c_str());
+    parse->material = findMaterial(parse, name);
     parse->current.group->material = parse->material;
 }
 
@@ -778,18 +792,20 @@ static bool glmSecondPass(GlmObjParse* parse) {
 }
 
 static void failCannotRead(GlmReadFailure* failure, const char* filename) {
-    _glmSetFailure(failure, false, "glmReadOBJ() failed: can't read data file \"%s\".\n", filename);
+    _glmSetFailure(failure, "glmReadOBJ()", "can't read data file \"%s\".", filename);
 }
 
-GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure) {
+GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
+                       const GlmLoadOptions* options) {
     GLM_ASSERT(filename);
     GLM_ASSERT(failure);
     *failure = GlmReadFailure{};
+    const GlmLoadOptions exact{};
     GlmObjParse parse{};
     parse.failure = failure;
+    parse.options = options ? options : &exact;
     if (!_glmTextOpen(&parse.text, filename)) {
-        _glmSetFailure(failure, false, "glmReadOBJ() failed: can't open data file \"%s\".\n",
-                       filename);
+        _glmSetFailure(failure, "glmReadOBJ()", "can't open data file \"%s\".", filename);
         return nullptr;
     }
     GlmModel* model = static_cast<GlmModel*>(_glmCalloc(1, sizeof(GlmModel), "glmReadOBJ()"));
@@ -824,7 +840,8 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure) {
 
 GlmModel* glmReadOBJ(const char* filename) {
     glm_detail::GlmReadFailure failure;
-    GlmModel* model = glm_detail::_glmParseOBJ(filename, &failure);
+    const GlmLoadOptions exactOnCallersThread{GLM_LOAD_EXACT, 1, nullptr, nullptr};
+    GlmModel* model = glm_detail::_glmParseOBJ(filename, &failure, &exactOnCallersThread);
     if (!model) glm_detail::_glmFailReading(failure);
     return model;
 }

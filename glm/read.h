@@ -27,11 +27,13 @@
 
 namespace glm_detail {
 
-// Why a read failed: the complete message, and the stream it belongs to.
+// Why a read failed: the message glmReadOBJ prints and its stream, and the same failure
+// as glmLoadOBJ reports it.
 struct GlmReadFailure {
     bool failed;          // false while nothing went wrong
     bool onStdout;        // the message goes to standard output (else standard error)
-    std::string message;  // the whole message, line end included
+    std::string message;  // the whole printed message, line end included
+    std::string error;    // "<file>:<line>: <what>" (the line where one applies), no line end
 };
 
 // Text of an open file, presented as complete lines: [p, end) is never empty while text
@@ -453,19 +455,35 @@ struct GlmLineCounts {
 // the exact reading. Its counts are those the exact reading gives for the same lines.
 const char* _glmCountLines(const char* p, const char* end, GlmLineCounts* counts);
 
-// Sets `failure` (the first failure wins) from a printf-style message.
-void _glmSetFailure(GlmReadFailure* failure, bool onStdout, const char* format, ...)
+// Sets `failure` (the first failure wins) from a printf-style text, "<file>:<line>: <what>":
+// the caller's error is the text, the printed message "<operation> failed: <text>\n" on
+// standard error.
+void _glmSetFailure(GlmReadFailure* failure, const char* operation, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+// The same with both texts given, for a failure printed in a form of its own.
+void _glmSetFailureTexts(GlmReadFailure* failure, bool onStdout, std::string message,
+                         std::string error);
 // Prints the failure's message on its stream and ends the process with exit status 1.
 [[noreturn]] void _glmFailReading(const GlmReadFailure& failure);
 
-// Reads the OBJ file and its material library. Returns the new model, or null with
-// `failure` set; nothing is left allocated then.
-GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure);
+// A warning about the file being read: `text` ("<file>:<line>: <what>") to the options'
+// callback, or "<operation> warning: <text>\n" on standard output when there is none.
+void _glmWarn(const GlmLoadOptions* options, const char* operation, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+// The same with both texts given: `printed` (line end included) when there is no callback.
+void _glmWarnTexts(const GlmLoadOptions* options, const std::string& printed,
+                   const std::string& reported);
+
+// Reads the OBJ file and its material library by the options' rules (null: the exact
+// rules, warnings on standard output). Returns the new model, or null with `failure` set;
+// nothing is left allocated then.
+GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
+                       const GlmLoadOptions* options = nullptr);
 
 // Reads the material library `name` (found in the directory of model->filepath) into the
 // model, freeing the materials it replaces. False with `failure` set on failure.
-bool _glmParseMTL(GlmModel* model, const char* name, GlmReadFailure* failure);
+bool _glmParseMTL(GlmModel* model, const char* name, GlmReadFailure* failure,
+                  const GlmLoadOptions* options = nullptr);
 // The same, ending the process on failure.
 void glmReadMTL(GlmModel* model, const char* name);
 

@@ -24,24 +24,15 @@ static void setDefaults(GlmMaterial* material) {
     material->shininess = 65.0f;
 }
 
-static void freeMaterials(GlmModel* model) {
-    if (!model->materials) return;
-    for (uint32_t i = 0; i < model->materialcount; ++i) std::free(model->materials[i].name);
-    std::free(model->materials);
-    model->materials = nullptr;
-    model->materialcount = 0;
-}
-
 static bool countMaterials(GlmText* text, const std::string& path, uint64_t* count,
                            GlmReadFailure* failure) {
     *count = 1;
     std::string_view word;
     while (_glmReadWord(text, &word)) {
         if (word[0] == 'n' && ++*count > kGlmMaxMaterials) {
-            _glmSetFailure(failure, false,
-                           "glmReadMTL() failed: %s:%" PRIu64 ": more than %" PRIu64
-                           " materials.\n",
-                           path.c_str(), text->line, kGlmMaxMaterials);
+            _glmSetFailure(failure, "glmReadMTL()",
+                           "%s:%" PRIu64 ": more than %" PRIu64 " materials.", path.c_str(),
+                           text->line, kGlmMaxMaterials);
             return false;
         }
         _glmSkipLine(text);
@@ -63,12 +54,10 @@ static bool readColor(GlmText* text, float* rgb, GlmReadFailure* failure) {
     // One number is grey only where the line ends after it (or a comment begins).
     bool grey = count == 1 && (!_glmSkipBlanks(text) || *text->p == '#');
     if (result == GLM_NUMBER_OVERFLOW || (count != 3 && !grey)) {
-        _glmSetFailure(failure, false,
-                       result == GLM_NUMBER_OVERFLOW ? "glmReadMTL() failed: %s:%" PRIu64
-                                                       ": a colour number is out of range.\n"
-                                                     : "glmReadMTL() failed: %s:%" PRIu64
-                                                       ": a colour needs 1 or 3 numbers.\n",
-                       text->path, text->line);
+        const char* what = result == GLM_NUMBER_OVERFLOW ? "a colour number is out of range"
+                                                         : "a colour needs 1 or 3 numbers";
+        _glmSetFailure(failure, "glmReadMTL()", "%s:%" PRIu64 ": %s.", text->path, text->line,
+                       what);
         return false;
     }
     for (int i = 0; i < 3; ++i) rgb[i] = read[count == 1 ? 0 : i];
@@ -79,12 +68,10 @@ static bool readShininess(GlmText* text, float* shininess, GlmReadFailure* failu
     float n = 0.0f;
     GlmNumberResult result = _glmReadFloat(text, &n);
     if (result != GLM_NUMBER_OK) {
-        _glmSetFailure(failure, false,
-                       result == GLM_NUMBER_OVERFLOW ? "glmReadMTL() failed: %s:%" PRIu64
-                                                       ": a number is out of range.\n"
-                                                     : "glmReadMTL() failed: %s:%" PRIu64
-                                                       ": an N statement needs a number.\n",
-                       text->path, text->line);
+        const char* what = result == GLM_NUMBER_OVERFLOW ? "a number is out of range"
+                                                         : "an N statement needs a number";
+        _glmSetFailure(failure, "glmReadMTL()", "%s:%" PRIu64 ": %s.", text->path, text->line,
+                       what);
         return false;
     }
     // Ns runs from 0 to 1000 and OpenGL's exponent from 0 to 128; each step rounds to float.
@@ -117,9 +104,8 @@ static bool fillMaterials(GlmModel* model, GlmText* text, GlmReadFailure* failur
             case 'n':
                 _glmRestOfLine(text, &rest);
                 if (current + 1 >= model->materialcount) {
-                    _glmSetFailure(failure, false,
-                                   "glmReadMTL() failed: %s: the file changed while it was read.\n",
-                                   text->path);
+                    _glmSetFailure(failure, "glmReadMTL()",
+                                   "%s: the file changed while it was read.", text->path);
                     return false;
                 }
                 ++current;
@@ -137,7 +123,8 @@ static bool fillMaterials(GlmModel* model, GlmText* text, GlmReadFailure* failur
     return true;
 }
 
-bool _glmParseMTL(GlmModel* model, const char* name, GlmReadFailure* failure) {
+bool _glmParseMTL(GlmModel* model, const char* name, GlmReadFailure* failure,
+                  [[maybe_unused]] const GlmLoadOptions* options) {
     GLM_ASSERT(model);
     GLM_ASSERT(name);
     char* directory = _glmDirectory(model->filepath);
@@ -145,19 +132,17 @@ bool _glmParseMTL(GlmModel* model, const char* name, GlmReadFailure* failure) {
     std::free(directory);
     GlmText text;
     if (!_glmTextOpen(&text, path.c_str())) {
-        _glmSetFailure(failure, false, "glmReadMTL() failed: can't open material file \"%s\".\n",
-                       path.c_str());
+        _glmSetFailure(failure, "glmReadMTL()", "can't open material file \"%s\".", path.c_str());
         return false;
     }
     uint64_t count = 0;
     bool ok = countMaterials(&text, path, &count, failure);
     if (ok && (text.readFailed || !_glmTextRewind(&text))) {
-        _glmSetFailure(failure, false, "glmReadMTL() failed: can't read material file \"%s\".\n",
-                       path.c_str());
+        _glmSetFailure(failure, "glmReadMTL()", "can't read material file \"%s\".", path.c_str());
         ok = false;
     }
     if (ok) {
-        freeMaterials(model);
+        _glmFreeMaterials(model);
         model->materials = static_cast<GlmMaterial*>(
             _glmMalloc(size_t(count) * sizeof(GlmMaterial), "glmReadMTL()"));
         model->materialcount = uint32_t(count);
@@ -166,8 +151,7 @@ bool _glmParseMTL(GlmModel* model, const char* name, GlmReadFailure* failure) {
         ok = fillMaterials(model, &text, failure);
     }
     if (ok && text.readFailed) {
-        _glmSetFailure(failure, false, "glmReadMTL() failed: can't read material file \"%s\".\n",
-                       path.c_str());
+        _glmSetFailure(failure, "glmReadMTL()", "can't read material file \"%s\".", path.c_str());
         ok = false;
     }
     _glmTextClose(&text);

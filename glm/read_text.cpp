@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -348,30 +347,6 @@ GlmNumberResult _glmParseFloat(const char* first, const char* last, float* value
     *value = negative ? -parsed : parsed;
     *next = result.ptr;
     return GLM_NUMBER_OK;
-}
-
-void _glmSetFailure(GlmReadFailure* failure, bool onStdout, const char* format, ...) {
-    if (failure->failed) return;
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    int length = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string message(length > 0 ? size_t(length) : 0, '\0');
-    if (length > 0) std::vsnprintf(&message[0], message.size() + 1, format, again);
-    va_end(again);
-    failure->failed = true;
-    failure->onStdout = onStdout;
-    failure->message = std::move(message);
-}
-
-void _glmFailReading(const GlmReadFailure& failure) {
-    if (failure.onStdout) {
-        std::fwrite(failure.message.data(), 1, failure.message.size(), stdout);
-        _glmFatal("%s", "");  // flushes standard output and exits; nothing more to say
-    }
-    _glmFatal("%s", failure.message.c_str());
 }
 
 }  // namespace glm_detail

@@ -316,6 +316,11 @@ void glmWriteMTL(GlmModel* model, const char* modelpath, const char* mtlname) {
         putFloats(out, "Ka", material.ambient, 3);
         putFloats(out, "Kd", material.diffuse, 3);
         putFloats(out, "Ks", material.specular, 3);
+        if (material.diffusemap) {
+            putText(out, "map_Kd ");
+            putText(out, material.diffusemap);
+            putText(out, "\n");
+        }
         // Back to the Ns scale: the inverse of the reader's n * 0.001 * 128, in double.
         char* p = putLiteral(lineStart(out), "Ns ");
         p = std::to_chars(p, p + 64, material.shininess * 7.8125, std::chars_format::fixed, 6).ptr;

@@ -2,6 +2,8 @@
 // message from the parse that returns instead of exiting.
 
 #include <csignal>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,11 +15,13 @@ namespace {
 
 struct FailureCase {
     const char* name;
-    std::string obj;             // written as m.obj; "" with `open` set reads `open` instead
-    std::string mtl;             // written as m.mtl when not empty
-    std::string out;             // expected standard output; "@" stands for the test directory
-    std::string err;             // expected standard error
-    const char* open = nullptr;  // path to read instead of m.obj, relative to the directory
+    std::string obj;                  // written as m.obj; "" with `open` set reads `open` instead
+    std::string mtl;                  // written as m.mtl when not empty
+    std::string out;                  // expected standard output; "@" stands for the test directory
+    std::string err;                  // expected standard error
+    const char* open = nullptr;       // path to read instead of m.obj, relative to the directory
+    const char* loadError = nullptr;  // glmLoadOBJ's error when it is not `err` without
+                                      // its operation and line end
 };
 
 const std::string kTriangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
@@ -26,7 +30,8 @@ const FailureCase kFailureCases[] = {
     {"MissingFile", "", "", "", "glmReadOBJ() failed: can't open data file \"@/none.obj\".\n",
      "none.obj"},
     {"Directory", "", "", "", "glmReadOBJ() failed: can't open data file \"@/.\".\n", "."},
-    {"UnknownVToken", "v 0 0 0\nvp 0.5\n", "", "glmFirstPass(): Unknown token \"vp\".\n", ""},
+    {"UnknownVToken", "v 0 0 0\nvp 0.5\n", "", "glmFirstPass(): Unknown token \"vp\".\n", "",
+     nullptr, "@/m.obj:2: Unknown token \"vp\"."},
     {"IndexZero", kTriangle + "f 0 1 2\n", "", "",
      "glmReadOBJ() failed: @/m.obj:4: vertex index 0 names no element (indices count from 1).\n"},
     {"IndexBeyondCount", kTriangle + "f 1 2 6\nv 1 1 1\nv 2 2 2\n", "", "",
@@ -110,6 +115,46 @@ TEST_P(Failures, AreReportedToTheCallerOfTheParse) {
     EXPECT_EQ(failure.onStdout, onStdout);
     EXPECT_EQ(failure.message, expand(onStdout ? c.out : c.err, dir_));
     EXPECT_EQ(warnings, onStdout ? "" : expand(c.out, dir_));
+}
+
+// The message after "glmReadOBJ() failed: " or "glmReadMTL() failed: ", less its line end.
+std::string withoutOperation(const std::string& message) {
+    size_t begin = message.find(" failed: ");
+    EXPECT_NE(begin, std::string::npos) << message;
+    EXPECT_EQ(message.back(), '\n');
+    return message.substr(begin + 9, message.size() - begin - 10);
+}
+
+std::vector<std::string> lines(const std::string& text, const std::string& cut) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        found.push_back(line.rfind(cut, 0) == 0 ? line.substr(cut.size()) : line);
+    return found;
+}
+
+TEST_P(Failures, AreReturnedByTheExactLoaderWithoutPrinting) {
+    const FailureCase& c = GetParam();
+    std::string path = prepare();
+    WarningLog log;
+    GlmLoadOptions options = log.options(GLM_LOAD_EXACT);
+    char* error = nullptr;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    GlmModel* model = glmLoadOBJ(path.c_str(), &options, &error);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(model, nullptr);
+    ASSERT_NE(error, nullptr);
+    std::string expected = c.loadError ? std::string(c.loadError) : withoutOperation(c.err);
+    EXPECT_EQ(error, expand(expected, dir_));
+    std::free(error);
+    std::string warnings = c.loadError ? "" : expand(c.out, dir_);
+    EXPECT_EQ(log.messages, lines(warnings, "glmReadOBJ() warning: "));
+    // Without a place for the error the failure is the null alone.
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(glmLoadOBJ(path.c_str(), &options, nullptr), nullptr);
+    ::testing::internal::GetCapturedStdout();
 }
 
 INSTANTIATE_TEST_SUITE_P(Read, Failures, ::testing::ValuesIn(kFailureCases), CaseName());

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -64,6 +65,69 @@ inline std::vector<std::string> groupNames(const GlmModel* model) {
 // A triangle's indices of one kind as a vector, for readable comparisons.
 inline std::vector<uint32_t> corners(const uint32_t (&index)[3]) {
     return {index[0], index[1], index[2]};
+}
+
+// Collects the warnings glmLoadOBJ hands to its callback.
+struct WarningLog {
+    std::vector<std::string> messages;
+    static void collect(void* context, const char* message) {
+        static_cast<WarningLog*>(context)->messages.push_back(message);
+    }
+    GlmLoadOptions options(uint32_t flags, uint32_t threads = 1) {
+        return GlmLoadOptions{flags, threads, &WarningLog::collect, this};
+    }
+};
+
+// Two models hold the same records, array for array and bit for bit.
+inline void expectSameModel(const GlmModel* a, const GlmModel* b) {
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_STREQ(a->filepath, b->filepath);
+    EXPECT_EQ(a->mtlfile == nullptr, b->mtlfile == nullptr);
+    if (a->mtlfile && b->mtlfile) {
+        EXPECT_STREQ(a->mtlfile, b->mtlfile);
+    }
+    auto sameFloats = [](const float* x, const float* y, size_t n, const char* what) {
+        EXPECT_EQ(x == nullptr, y == nullptr) << what;
+        if (x && y) {
+            EXPECT_EQ(std::memcmp(x, y, n * sizeof(float)), 0) << what;
+        }
+    };
+    ASSERT_EQ(a->vertexcount, b->vertexcount);
+    ASSERT_EQ(a->normalcount, b->normalcount);
+    ASSERT_EQ(a->texcoordcount, b->texcoordcount);
+    ASSERT_EQ(a->facetnormcount, b->facetnormcount);
+    sameFloats(a->vertices, b->vertices, (size_t(a->vertexcount) + 1) * 3, "vertices");
+    sameFloats(a->normals, b->normals, (size_t(a->normalcount) + 1) * 3, "normals");
+    sameFloats(a->texcoords, b->texcoords, (size_t(a->texcoordcount) + 1) * 2, "texcoords");
+    sameFloats(a->facetnorms, b->facetnorms, (size_t(a->facetnormcount) + 1) * 3, "facetnorms");
+    ASSERT_EQ(a->trianglecount, b->trianglecount);
+    EXPECT_EQ(std::memcmp(a->triangles, b->triangles, a->trianglecount * sizeof(GlmTriangle)), 0)
+        << "triangles";
+    ASSERT_EQ(a->materialcount, b->materialcount);
+    EXPECT_EQ(a->materials == nullptr, b->materials == nullptr);
+    for (uint32_t i = 0; a->materials && b->materials && i < a->materialcount; ++i) {
+        const GlmMaterial &x = a->materials[i], &y = b->materials[i];
+        SCOPED_TRACE("material " + std::to_string(i));
+        EXPECT_STREQ(x.name, y.name);
+        EXPECT_EQ(std::memcmp(x.diffuse, y.diffuse, 16 * sizeof(float)), 0) << "colours";
+        EXPECT_EQ(std::memcmp(&x.shininess, &y.shininess, sizeof(float)), 0);
+        EXPECT_EQ(x.diffusemap == nullptr, y.diffusemap == nullptr);
+        if (x.diffusemap && y.diffusemap) {
+            EXPECT_STREQ(x.diffusemap, y.diffusemap);
+        }
+    }
+    ASSERT_EQ(a->groupcount, b->groupcount);
+    const GlmGroup *g = a->groups, *h = b->groups;
+    for (; g && h; g = g->next, h = h->next) {
+        SCOPED_TRACE(std::string("group ") + g->name);
+        EXPECT_STREQ(g->name, h->name);
+        EXPECT_EQ(g->material, h->material);
+        ASSERT_EQ(g->trianglecount, h->trianglecount);
+        EXPECT_EQ(std::memcmp(g->triangles, h->triangles, g->trianglecount * sizeof(uint32_t)), 0);
+    }
+    EXPECT_EQ(g == nullptr, h == nullptr);
+    EXPECT_EQ(std::memcmp(a->position, b->position, sizeof a->position), 0);
 }
 
 // Test names for a table of cases that carry a `name`.
