@@ -766,8 +766,10 @@ static bool glmSecondPass(GlmObjParse* parse) {
     return complete;
 }
 
-static void failCannotRead(GlmReadFailure* failure, const char* filename) {
-    _glmSetFailure(failure, false, "glmReadOBJ() failed: can't read data file \"%s\".\n", filename);
+static void failCannotRead(GlmObjParse* parse, const char* filename) {
+    if (_glmSetTextProblem(parse->failure, parse->text, "glmReadOBJ()")) return;
+    _glmSetFailure(parse->failure, false, "glmReadOBJ() failed: can't read data file \"%s\".\n",
+                   filename);
 }
 
 GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure) {
@@ -777,8 +779,9 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure) {
     GlmObjParse parse{};
     parse.failure = failure;
     if (!_glmTextOpen(&parse.text, filename)) {
-        _glmSetFailure(failure, false, "glmReadOBJ() failed: can't open data file \"%s\".\n",
-                       filename);
+        if (!_glmSetTextProblem(failure, parse.text, "glmReadOBJ()"))
+            _glmSetFailure(failure, false, "glmReadOBJ() failed: can't open data file \"%s\".\n",
+                           filename);
         return nullptr;
     }
     GlmModel* model = static_cast<GlmModel*>(_glmCalloc(1, sizeof(GlmModel), "glmReadOBJ()"));
@@ -786,19 +789,23 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure) {
     parse.model = model;
     bool ok = glmFirstPass(&parse);
     if (ok && parse.text.readFailed) {
-        failCannotRead(failure, filename);
+        failCannotRead(&parse, filename);
         ok = false;
     }
     if (ok) {
         allocateArrays(&parse);
         if (!_glmTextRewind(&parse.text)) {
-            failCannotRead(failure, filename);
+            failCannotRead(&parse, filename);
             ok = false;
         }
     }
     ok = ok && glmSecondPass(&parse);
+    if (ok && parse.text.changed) {
+        failPassesDisagree(&parse);
+        ok = false;
+    }
     if (ok && parse.text.readFailed) {
-        failCannotRead(failure, filename);
+        failCannotRead(&parse, filename);
         ok = false;
     }
     _glmTextClose(&parse.text);

@@ -145,15 +145,17 @@ bool _glmParseMTL(GlmModel* model, const char* name, GlmReadFailure* failure) {
     std::free(directory);
     GlmText text;
     if (!_glmTextOpen(&text, path.c_str())) {
-        _glmSetFailure(failure, false, "glmReadMTL() failed: can't open material file \"%s\".\n",
-                       path.c_str());
+        if (!_glmSetTextProblem(failure, text, "glmReadMTL()"))
+            _glmSetFailure(failure, false,
+                           "glmReadMTL() failed: can't open material file \"%s\".\n", path.c_str());
         return false;
     }
     uint64_t count = 0;
     bool ok = countMaterials(&text, path, &count, failure);
     if (ok && (text.readFailed || !_glmTextRewind(&text))) {
-        _glmSetFailure(failure, false, "glmReadMTL() failed: can't read material file \"%s\".\n",
-                       path.c_str());
+        if (!_glmSetTextProblem(failure, text, "glmReadMTL()"))
+            _glmSetFailure(failure, false,
+                           "glmReadMTL() failed: can't read material file \"%s\".\n", path.c_str());
         ok = false;
     }
     if (ok) {
@@ -166,7 +168,14 @@ bool _glmParseMTL(GlmModel* model, const char* name, GlmReadFailure* failure) {
         ok = fillMaterials(model, &text, failure);
     }
     if (ok && text.readFailed) {
-        _glmSetFailure(failure, false, "glmReadMTL() failed: can't read material file \"%s\".\n",
+        if (!_glmSetTextProblem(failure, text, "glmReadMTL()"))
+            _glmSetFailure(failure, false,
+                           "glmReadMTL() failed: can't read material file \"%s\".\n", path.c_str());
+        ok = false;
+    }
+    if (ok && text.changed) {
+        _glmSetFailure(failure, false,
+                       "glmReadMTL() failed: %s: the file changed while it was read.\n",
                        path.c_str());
         ok = false;
     }
