@@ -791,8 +791,9 @@ static bool glmSecondPass(GlmObjParse* parse) {
     return complete;
 }
 
-static void failCannotRead(GlmReadFailure* failure, const char* filename) {
-    _glmSetFailure(failure, "glmReadOBJ()", "can't read data file \"%s\".", filename);
+static void failCannotRead(GlmObjParse* parse, const char* filename) {
+    if (_glmSetTextProblem(parse->failure, parse->text, "glmReadOBJ()")) return;
+    _glmSetFailure(parse->failure, "glmReadOBJ()", "can't read data file \"%s\".", filename);
 }
 
 GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
@@ -805,7 +806,8 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
     parse.failure = failure;
     parse.options = options ? options : &exact;
     if (!_glmTextOpen(&parse.text, filename)) {
-        _glmSetFailure(failure, "glmReadOBJ()", "can't open data file \"%s\".", filename);
+        if (!_glmSetTextProblem(failure, parse.text, "glmReadOBJ()"))
+            _glmSetFailure(failure, "glmReadOBJ()", "can't open data file \"%s\".", filename);
         return nullptr;
     }
     GlmModel* model = static_cast<GlmModel*>(_glmCalloc(1, sizeof(GlmModel), "glmReadOBJ()"));
@@ -813,19 +815,23 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
     parse.model = model;
     bool ok = glmFirstPass(&parse);
     if (ok && parse.text.readFailed) {
-        failCannotRead(failure, filename);
+        failCannotRead(&parse, filename);
         ok = false;
     }
     if (ok) {
         allocateArrays(&parse);
         if (!_glmTextRewind(&parse.text)) {
-            failCannotRead(failure, filename);
+            failCannotRead(&parse, filename);
             ok = false;
         }
     }
     ok = ok && glmSecondPass(&parse);
+    if (ok && parse.text.changed) {
+        failPassesDisagree(&parse);
+        ok = false;
+    }
     if (ok && parse.text.readFailed) {
-        failCannotRead(failure, filename);
+        failCannotRead(&parse, filename);
         ok = false;
     }
     _glmTextClose(&parse.text);

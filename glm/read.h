@@ -2,8 +2,8 @@
 //
 // The reader makes two passes over a file's text with the same word and line rules: the
 // first counts, then every array is allocated once at its final size, the second fills.
-// The text arrives in stretches of complete lines (the mapped file, or blocks read from
-// it; see GlmText), so no stdio call is made per word or number, and words, numbers and
+// The text arrives in stretches of complete lines (blocks read from the file; see
+// GlmText), so no stdio call is made per word or number, and words, numbers and
 // lines may be of any length.
 //
 // Every failure is reported to the caller in a GlmReadFailure instead of ending the
@@ -38,47 +38,88 @@ struct GlmReadFailure {
 
 // Text of an open file, presented as complete lines: [p, end) is never empty while text
 // remains and always ends with a line feed; a last line without one gets one, so a word
-// or number scan needs no bound check before the line feed. A regular file is mapped
-// whole (no copy, and the second pass finds it mapped); any other is read in blocks into
-// the buffer, where lines longer than a block grow it. Either way at least
-// kGlmTextSlack readable bytes follow `end`.
+// or number scan needs no bound check before the line feed. At least kGlmTextSlack
+// initialised bytes follow `end`.
+//
+// A regular file is read in blocks at explicit offsets (nothing of it stays resident,
+// and a file that shrinks meanwhile only ends the text early); the buffer holds one
+// block and the line in part before it, more only for a longer line. A pipe or FIFO is
+// read once and kept whole in the buffer, up to its limit, for the second pass.
+// Character and block devices and sockets are refused.
 struct GlmText {
-    std::FILE* file;     // open for reading
-    const char* path;    // for messages
-    char* mapped;        // the file's bytes followed by zero pages, or null: read in blocks
-    size_t mappedSize;   // bytes reserved at `mapped`
-    size_t fileSize;     // bytes of the file when mapped
-    size_t mappedLines;  // bytes of the mapped file up to its last line feed
-    int mappedStage;     // next for refill: 0 the mapped lines, 1 the rest, 2 nothing
-    char* buffer;        // malloc'd, `capacity` bytes and the slack
-    size_t capacity;     // bytes in buffer for lines
-    const char* p;       // next unread byte
-    const char* end;     // end of the complete lines read so far
-    size_t tailBegin;    // bytes [tailBegin, tailEnd) of buffer: a line read in part
+    int fd;                // open for reading, or -1
+    const char* path;      // for messages
+    bool stream;           // a pipe or FIFO: its text is kept in the buffer as it is read
+    size_t block;          // bytes asked of each read
+    uint64_t streamLimit;  // the most bytes a stream may give
+    uint64_t begin;        // offset of the text's first byte in the file
+    uint64_t offset;       // offset of the next byte to read
+    uint64_t limit;        // offset to read up to; UINT64_MAX: to the end of the file
+    bool bounded;          // the file is known to reach `limit`: ending before it is a change
+    uint64_t firstLine;    // line number at `begin`
+    char* buffer;          // malloc'd, `capacity` bytes and the slack
+    size_t capacity;       // bytes in buffer for lines
+    const char* p;         // next unread byte
+    const char* end;       // end of the complete lines read so far
+    size_t tailBegin;      // bytes [tailBegin, tailEnd) of buffer: a line read in part
     size_t tailEnd;
+    size_t kept;      // a stream read to its end: bytes of its complete text in buffer
+    bool replay;      // a stream rewound: the next refill gives the kept text
     bool eof;         // the file has given its last byte
-    bool readFailed;  // a read error, not the end of the file
+    bool readFailed;  // no more text for a reason other than its end (see problem)
+    bool changed;     // the file ended before the bytes an earlier pass read
+    int problem;      // a GlmTextProblem: why the file was refused or its reading failed
     uint64_t line;    // line number of p, from 1
+};
+
+// Why _glmTextOpen refused a file or a read failed.
+enum GlmTextProblem {
+    GLM_TEXT_NO_PROBLEM,
+    GLM_TEXT_NOT_FILE_OR_PIPE,  // a character or block device, or a socket
+    GLM_TEXT_TOO_LONG,          // a stream that gives more than its limit
+    GLM_TEXT_READ_ERROR,        // the system reported a read error
 };
 
 // Bytes read per block.
 constexpr size_t kGlmTextBlock = size_t(1) << 20;
 // Bytes allocated beyond the buffer's capacity, so that scans may load whole words past
-// the last line feed; their results there are never used.
+// the last line feed; they are zero where no text was read, and their results there are
+// never used.
 constexpr size_t kGlmTextSlack = 64;
+// The most text a pipe or FIFO may give: it is kept whole for the second pass.
+constexpr uint64_t kGlmTextStreamLimit = uint64_t(4) << 30;
 
-// How the text of a regular file reaches the passes. Mapping measured 5 to 15 per cent
-// faster than blocks on files of 75 to 210 MB; blocks serve files that cannot be mapped.
-enum GlmTextMode {
-    GLM_TEXT_MAPPED,  // mapped when the system allows it, else in blocks
-    GLM_TEXT_BLOCKS,  // always in blocks of kGlmTextBlock bytes
+// What tests may choose smaller than the defaults, to reach block borders and limits
+// with small files.
+struct GlmTextSizes {
+    size_t block = kGlmTextBlock;
+    uint64_t streamLimit = kGlmTextStreamLimit;
 };
 
-// Opens `path` for reading; false when it cannot be opened or is a directory.
-bool _glmTextOpen(GlmText* text, const char* path, GlmTextMode mode = GLM_TEXT_MAPPED);
+// Opens `path` for reading; false when it cannot be opened, is a directory, or is
+// neither a regular file nor a pipe (then `problem` says so). A FIFO without a writer
+// gives no text instead of waiting for one.
+bool _glmTextOpen(GlmText* text, const char* path, const GlmTextSizes& sizes = GlmTextSizes{});
+// Opens bytes [begin, end) of the regular file `path` as a text whose first line is
+// numbered `line`. `begin` should follow a line end, and `end` too unless it is the
+// file's end. The file ending before `end` sets `changed`. False when it cannot be
+// opened or is not a regular file.
+bool _glmTextOpenRange(GlmText* text, const char* path, uint64_t begin, uint64_t end, uint64_t line,
+                       const GlmTextSizes& sizes = GlmTextSizes{});
 void _glmTextClose(GlmText* text);
-// Back to the first byte for another pass; false on a seek failure.
+// Back to the first byte for another pass, which reads exactly the bytes this one did;
+// false on a read failure.
 bool _glmTextRewind(GlmText* text);
+// Called when every complete line is consumed: the next complete lines. False when no
+// text is left.
+bool _glmTextRefill(GlmText* text);
+// Sets `failure` from a refused file or a failed read with the message of its problem,
+// given the reader's name ("glmReadOBJ()"); false, with nothing set, for a problem that
+// has no message of its own.
+bool _glmSetTextProblem(GlmReadFailure* failure, const GlmText& text, const char* reader);
+// Called by _glmTextRewind before it rewinds, when set; lets a test change the file
+// between the passes.
+extern void (*_glmTextBeforeRewind)(const GlmText* text);
 
 // How the word and line rules see a byte.
 enum : uint8_t {
