@@ -327,7 +327,6 @@ static int plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t fir
             triangle->texcoordidx[k] = fan[k]->texcoord;
             triangle->normalidx[k] = fan[k]->normal;
         }
-        triangle->facetidx = 0;
         group->triangles[group->trianglecount++] = uint32_t(slot);
         parse->triangles = slot + 1;
     }
@@ -474,27 +473,25 @@ static void allocateArrays(GlmObjParse* parse) {
     model->texcoordcount = uint32_t(parse->texcoords);
     model->trianglecount = uint32_t(parse->triangles);
     model->vertices = static_cast<float*>(
-        _glmMallocLarge((size_t(model->vertexcount) + 1) * 3 * sizeof(float), "glmReadOBJ()"));
+        _glmMalloc((size_t(model->vertexcount) + 1) * 3 * sizeof(float), "glmReadOBJ()"));
     std::memset(model->vertices, 0, 3 * sizeof(float));
     if (model->normalcount) {
         model->normals = static_cast<float*>(
-            _glmMallocLarge((size_t(model->normalcount) + 1) * 3 * sizeof(float), "glmReadOBJ()"));
+            _glmMalloc((size_t(model->normalcount) + 1) * 3 * sizeof(float), "glmReadOBJ()"));
         std::memset(model->normals, 0, 3 * sizeof(float));
     }
     if (model->texcoordcount) {
-        model->texcoords = static_cast<float*>(_glmMallocLarge(
-            (size_t(model->texcoordcount) + 1) * 2 * sizeof(float), "glmReadOBJ()"));
+        model->texcoords = static_cast<float*>(
+            _glmMalloc((size_t(model->texcoordcount) + 1) * 2 * sizeof(float), "glmReadOBJ()"));
         std::memset(model->texcoords, 0, 2 * sizeof(float));
     }
-    // Not zeroed here: the filling pass writes every field of every triangle, and a
-    // triangle it does not reach fails the read.
     model->triangles = static_cast<GlmTriangle*>(
-        _glmMallocLarge(size_t(model->trianglecount) * sizeof(GlmTriangle), "glmReadOBJ()"));
+        _glmCalloc(model->trianglecount, sizeof(GlmTriangle), "glmReadOBJ()"));
     for (auto& entry : parse->groups) {
         GlmGroupSlot& slot = entry.second;
         slot.capacity = slot.group->trianglecount;
         slot.group->triangles = static_cast<uint32_t*>(
-            _glmMallocLarge(size_t(slot.capacity) * sizeof(uint32_t), "glmReadOBJ()"));
+            _glmMalloc(size_t(slot.capacity) * sizeof(uint32_t), "glmReadOBJ()"));
         slot.group->trianglecount = 0;
     }
 }
@@ -674,7 +671,6 @@ static inline __attribute__((always_inline)) bool storeTriangle(GlmObjParse* par
         triangle->texcoordidx[k] = corners[k]->texcoord;
         triangle->normalidx[k] = corners[k]->normal;
     }
-    triangle->facetidx = 0;
     group->triangles[group->trianglecount++] = uint32_t(parse->triangles);
     ++parse->triangles;
     return true;
