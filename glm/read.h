@@ -18,6 +18,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -514,6 +516,90 @@ void _glmWarn(const GlmLoadOptions* options, const char* operation, const char* 
 // The same with both texts given: `printed` (line end included) when there is no callback.
 void _glmWarnTexts(const GlmLoadOptions* options, const std::string& printed,
                    const std::string& reported);
+
+// The largest count of any kind: loops run from 1 to the count inclusive in 32 bits.
+constexpr uint64_t kGlmMaxCount = UINT32_MAX - 1;
+
+// A group's place in the filling pass: triangles [filled, capacity) of its list are
+// still to come. Reading the file whole, filled starts at 0; a part of the file fills
+// the stretch of each list that its lines give.
+struct GlmGroupSlot {
+    GlmGroup* group;    // null while a part is counted: groups are made once all are
+    uint32_t capacity;  // the first pass's count of the group's triangles, or the end of
+                        // the part's stretch
+    uint32_t filled;    // the next entry to fill
+};
+
+// What a part of the file does to the model that depends on the lines before it, kept in
+// file order and replayed by _glmReplayPartEvents once every part is filled.
+enum GlmPartEventKind {
+    GLM_EVENT_WARNING,   // text: as printed, reported: as a callback receives it
+    GLM_EVENT_GROUP,     // a group line: the group takes the current material
+    GLM_EVENT_MATERIAL,  // a material use line naming `text`, at `line`
+};
+
+struct GlmPartEvent {
+    GlmPartEventKind kind;
+    GlmGroup* group;
+    std::string text;
+    std::string reported;
+    uint64_t line;
+};
+
+// A part of an OBJ file read on a thread of its own: its text starts at a line that no
+// statement before it can run on into, and nothing it counts or fills depends on the
+// parts before it except through the offsets its parse starts from.
+struct GlmObjPart {
+    GlmGroupSlot inherited;               // counted: triangles before its first group line
+    std::vector<std::string> groupOrder;  // counted: group names in order of first use
+    bool hasGroupLine;                    // counted: a group line, the last naming lastGroup
+    std::string lastGroup;
+    std::vector<std::string> libraries;  // counted: material library names, in order
+    std::string firstGroup;              // filled: the group current where the part starts
+    std::vector<GlmPartEvent> events;    // filled
+};
+
+// The state of a pass over an OBJ file, or over one part of it.
+struct GlmObjParse {
+    GlmModel* model;
+    GlmText text;
+    GlmReadFailure* failure;
+    const GlmLoadOptions* options;                         // rules and where warnings go
+    GlmObjPart* part;                                      // null: the whole file
+    std::unordered_map<std::string, GlmGroupSlot> groups;  // by name
+    std::unordered_map<std::string, uint32_t> materials;   // first index of each name
+    GlmGroupSlot* current;                                 // current group
+    GlmGroup* currentGroup;                                // current group of a replay
+    uint32_t material;                                     // current material
+    // The first pass's counts; the second pass's running counters, from where the text
+    // starts, and the counts they must reach where it ends.
+    uint64_t vertices, normals, texcoords, triangles;
+    uint64_t verticesEnd, normalsEnd, texcoordsEnd, trianglesEnd;
+    uint64_t statementLine;  // line of the keyword being handled
+    std::string scratch;     // a rest of line
+};
+
+// The passes over parse->text, for the reader of parts on threads (read_parallel.cpp).
+// The counting pass: false with the failure set.
+bool _glmCountOBJ(GlmObjParse* parse);
+// Sizes the model's arrays from the counts in parse and its groups' slots.
+void _glmAllocateOBJ(GlmObjParse* parse);
+// The filling pass from the counters and current group the parse holds.
+bool _glmFillOBJ(GlmObjParse* parse);
+// The materials map of parse from its model's materials.
+void _glmMapMaterials(GlmObjParse* parse);
+// Gives out a filled part's warnings and applies its group and material lines, from the
+// current group and material of parse, which it leaves as the part's end leaves them.
+void _glmReplayPartEvents(GlmObjParse* parse, const GlmObjPart& part);
+
+// The reader of parts on threads: the model the one-thread reading of the file gives,
+// with the same failure and warnings, or false when the file is better read whole on one
+// thread (too small, not a regular file, rules without a parallel reading, or any
+// failure, which the one-thread reading then reports). Sets *model on success.
+bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
+                          const GlmLoadOptions* options, GlmModel** model);
+// Test hook: the fewest bytes a part is given, so that small files come in many parts.
+extern uint64_t _glmPartMinimumBytes;
 
 // Reads the OBJ file and its material library by the options' rules (null: the exact
 // rules, warnings on standard output). Returns the new model, or null with `failure` set;
