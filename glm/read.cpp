@@ -340,7 +340,7 @@ static int plainFace(GlmObjParse* parse) {
     p = plainIndex<Fill>(p, &written[0]);
     if (!p) return 0;
     const uint64_t triangles = parse->triangles;
-    const uint32_t groupTriangles = parse->current->filled;
+    const uint32_t groupTriangles = Fill ? parse->current->filled : 0;  // no group while counting
     int corners = 0;
     if (*p != '/') {
         if (_glmByteClass(p) == GLM_BYTE_BLANK || *p == '\n')

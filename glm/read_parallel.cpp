@@ -28,6 +28,9 @@ namespace glm_detail {
 
 uint64_t _glmPartMinimumBytes = uint64_t(2) << 20;
 
+// Bytes each part reads at a time.
+constexpr size_t kPartBlockBytes = size_t(256) << 10;
+
 // A line may start a part when its first byte starts a keyword and cannot go on with the
 // statement before it: no white space, no digit, sign or point of a number, no 'i' or 'n'
 // of "inf" and "nan".
@@ -180,6 +183,9 @@ bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
     std::vector<GlmObjPart> parts(count);
     std::vector<GlmReadFailure> failures(count);
     std::vector<GlmObjParse> parses(count);
+    // Smaller blocks than one reader's: every part holds one, and the file is read no slower.
+    GlmTextSizes sizes;
+    sizes.block = kPartBlockBytes;
     bool ok = true;
     for (size_t i = 0; i < count; ++i) {
         GlmObjParse& parse = parses[i];
@@ -187,7 +193,7 @@ bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
         parse.failure = &failures[i];
         parse.options = options;
         parse.part = &parts[i];
-        ok = ok && _glmTextOpenRange(&parse.text, filename, cuts[i], cuts[i + 1], 1);
+        ok = ok && _glmTextOpenRange(&parse.text, filename, cuts[i], cuts[i + 1], 1, sizes);
     }
     std::vector<char> passed(count, 0);
     if (ok) {

@@ -9,8 +9,9 @@
 // resident memory (which counts a mapped file's pages as well as the heap). The loaders
 // take turns within each round, so drift in the machine's speed falls on all of them alike;
 // each figure is the median of the rounds, with the fastest and slowest beside it. Ratios
-// are to glmReadOBJ. With several files, a last table gives the cost per MB of each, from
-// the smallest file to the largest, to show whether a loader's cost is linear in the file.
+// are to glmReadOBJ (one thread); glmLoadOBJ is the same reading on one thread per core. With
+// several files, a last table gives the cost per MB of each, from the smallest file to the largest,
+// to show whether a loader's cost is linear in the file.
 //
 // The floor reads the file in 1 MiB blocks and counts its line feeds, nothing more.
 // tinyobjloader and assimp are left out of files over 300 MiB unless --loaders names them.
@@ -175,13 +176,16 @@ FileFigures benchFile(const char* self, const char* path, int runs,
                     row.loader->unit);
         figures.medianSeconds.emplace_back(row.loader, time.median);
     }
-    // The goals' ratios: glmReadOBJ's time and memory over each peer's.
-    for (const char* peer : {"fast_obj", "rapidobj"}) {
-        const Row* row = rowOf(rows, peer);
-        if (!row || row == &rows[0]) continue;
-        std::printf("  %s / %s: time %.2f, peak memory %.2f\n", rows[0].loader->name, peer,
-                    reference.median / summarize(row->seconds).median,
-                    referencePeak.median / summarize(row->peaks).median);
+    // The ratios that matter: each of our readers over its closest peer.
+    const char* pairs[][2] = {
+        {"glmReadOBJ", "fast_obj"}, {"glmLoadOBJ", "rapidobj"}, {"glmLoadOBJ", "glmReadOBJ"}};
+    for (const auto& pair : pairs) {
+        const Row* ours = rowOf(rows, pair[0]);
+        const Row* peer = rowOf(rows, pair[1]);
+        if (!ours || !peer) continue;
+        std::printf("  %s / %s: time %.2f, peak memory %.2f\n", pair[0], pair[1],
+                    summarize(ours->seconds).median / summarize(peer->seconds).median,
+                    summarize(ours->peaks).median / summarize(peer->peaks).median);
     }
     std::fflush(stdout);
     return figures;

@@ -47,6 +47,17 @@ uint64_t loadGlm(const char* path) {
     return triangles;
 }
 
+// glmLoadOBJ with the exact rules and one thread per core.
+uint64_t loadGlmThreads(const char* path) {
+    GlmLoadOptions options{GLM_LOAD_EXACT, 0, nullptr, nullptr};
+    char* error = nullptr;
+    GlmModel* model = glmLoadOBJ(path, &options, &error);
+    if (!model) failLoad("glmLoadOBJ", path, error ? error : "out of memory");
+    uint64_t triangles = model->trianglecount;
+    glmFreeModel(model);
+    return triangles;
+}
+
 #if VARNEL_HAVE_FAST_OBJ
 // fast_obj keeps polygons: a face of n corners counts as the n - 2 triangles of its fan.
 uint64_t loadFastObj(const char* path) {
@@ -131,6 +142,7 @@ uint64_t readFloor(const char* path) {
 
 const ReadLoader kReadLoaders[] = {
     {"glmReadOBJ", loadGlm, "triangles", "", false},
+    {"glmLoadOBJ", loadGlmThreads, "triangles", "", false},
 #if VARNEL_HAVE_FAST_OBJ
     {"fast_obj", loadFastObj, "triangles", "", false},
 #else

@@ -134,7 +134,9 @@ TEST_F(Parallel, FailuresInSeveralPartsReportTheFirst) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = write(std::string(c.name) + ".obj", c.body);
-        ASSERT_FALSE(load(path, 1).error.empty());
+        Loaded one = load(path, 1);
+        ASSERT_EQ(one.model, nullptr);
+        ASSERT_FALSE(one.error.empty());
         expectThreadsAgree(path, {2, 3, 7, 16, 40});
     }
 }
@@ -188,7 +190,9 @@ TEST_F(Parallel, RandomFilesGiveTheOneThreadModel) {
         SCOPED_TRACE(text);
         std::string path = write("r.obj", text);
         expectThreadsAgree(path, {2, 3, 8, 16});
-        if (!load(path, 1).error.empty()) continue;
+        Loaded one = load(path, 1);
+        if (!one.model) continue;
+        glmFreeModel(one.model);
         ++taken;
         expectPartsTakeIt(path, 4);  // a sound file is never left to one thread
     }
