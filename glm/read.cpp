@@ -310,6 +310,7 @@ static int plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t fir
             triangle->texcoordidx[k] = fan[k]->texcoord;
             triangle->normalidx[k] = fan[k]->normal;
         }
+        triangle->facetidx = 0;
         group->group->triangles[group->filled++] = uint32_t(slot);
         parse->triangles = slot + 1;
     }
@@ -463,26 +464,34 @@ static void allocateArrays(GlmObjParse* parse) {
     model->normalcount = uint32_t(parse->normals);
     model->texcoordcount = uint32_t(parse->texcoords);
     model->trianglecount = uint32_t(parse->triangles);
-    model->vertices = static_cast<float*>(
-        _glmMalloc((size_t(model->vertexcount) + 1) * 3 * sizeof(float), "glmReadOBJ()"));
+    // Threads filling at once fault pages in faster in huge pages; one thread measured
+    // slower in them, so it keeps the small ones.
+    auto allocate = [parse](size_t bytes) {
+        return parse->hugePages ? _glmMallocLarge(bytes, "glmReadOBJ()")
+                                : _glmMalloc(bytes, "glmReadOBJ()");
+    };
+    model->vertices =
+        static_cast<float*>(allocate((size_t(model->vertexcount) + 1) * 3 * sizeof(float)));
     std::memset(model->vertices, 0, 3 * sizeof(float));
     if (model->normalcount) {
-        model->normals = static_cast<float*>(
-            _glmMalloc((size_t(model->normalcount) + 1) * 3 * sizeof(float), "glmReadOBJ()"));
+        model->normals =
+            static_cast<float*>(allocate((size_t(model->normalcount) + 1) * 3 * sizeof(float)));
         std::memset(model->normals, 0, 3 * sizeof(float));
     }
     if (model->texcoordcount) {
-        model->texcoords = static_cast<float*>(
-            _glmMalloc((size_t(model->texcoordcount) + 1) * 2 * sizeof(float), "glmReadOBJ()"));
+        model->texcoords =
+            static_cast<float*>(allocate((size_t(model->texcoordcount) + 1) * 2 * sizeof(float)));
         std::memset(model->texcoords, 0, 2 * sizeof(float));
     }
-    model->triangles = static_cast<GlmTriangle*>(
-        _glmCalloc(model->trianglecount, sizeof(GlmTriangle), "glmReadOBJ()"));
+    // Not zeroed here: the filling pass writes every field of every triangle, and a
+    // triangle it does not reach fails the read.
+    model->triangles =
+        static_cast<GlmTriangle*>(allocate(size_t(model->trianglecount) * sizeof(GlmTriangle)));
     for (auto& entry : parse->groups) {
         GlmGroupSlot& slot = entry.second;
         slot.group->trianglecount = slot.capacity;
-        slot.group->triangles = static_cast<uint32_t*>(
-            _glmMalloc(size_t(slot.capacity) * sizeof(uint32_t), "glmReadOBJ()"));
+        slot.group->triangles =
+            static_cast<uint32_t*>(allocate(size_t(slot.capacity) * sizeof(uint32_t)));
     }
     parse->verticesEnd = model->vertexcount;
     parse->normalsEnd = model->normalcount;
@@ -689,6 +698,7 @@ static inline __attribute__((always_inline)) bool storeTriangle(GlmObjParse* par
         triangle->texcoordidx[k] = corners[k]->texcoord;
         triangle->normalidx[k] = corners[k]->normal;
     }
+    triangle->facetidx = 0;
     group->group->triangles[group->filled++] = uint32_t(parse->triangles);
     ++parse->triangles;
     return true;

@@ -564,8 +564,9 @@ struct GlmObjParse {
     GlmModel* model;
     GlmText text;
     GlmReadFailure* failure;
-    const GlmLoadOptions* options;                         // rules and where warnings go
-    GlmObjPart* part;                                      // null: the whole file
+    const GlmLoadOptions* options;  // rules and where warnings go
+    GlmObjPart* part;               // null: the whole file
+    bool hugePages;  // the arrays are filled by several threads: allocate them in huge pages
     std::unordered_map<std::string, GlmGroupSlot> groups;  // by name
     std::unordered_map<std::string, uint32_t> materials;   // first index of each name
     GlmGroupSlot* current;                                 // current group

@@ -207,6 +207,7 @@ bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
     whole.failure = failure;
     whole.options = options;
     whole.text.path = filename;  // for the replayed messages
+    whole.hugePages = true;
     std::vector<uint64_t> firstLines;
     ok = ok && joinCounts(&whole, parses, firstLines) && readLibraries(model, parts, options);
     if (ok) {
