@@ -526,29 +526,6 @@ static bool readCoordinates(GlmObjParse* parse, float* out, int first, int count
     return true;
 }
 
-// The usual coordinate, [-]digits.digits with fewer than eight digits on each side and
-// white space after it, at p: the value _glmParseCommonFloat gives, by its first rule
-// (when the mantissa and the power of ten are exact in float), without its other checks.
-// Returns the byte after it, or null to leave it to that routine.
-static inline const char* plainFloat(const char* p, float* value) {
-    const bool negative = *p == '-';
-    p += negative;
-    uint64_t whole = _glmDigitAt(p), fraction = 0;
-    int digits = 1;  // most often one, which needs no conversion
-    if (whole > 9 || p[1] != '.') digits = _glmShortDigits(p, &whole);
-    if (digits == 0 || digits == 8 || p[digits] != '.') return nullptr;
-    p += digits + 1;
-    int places = _glmShortDigits(p, &fraction);
-    if (places == 0 || places == 8) return nullptr;
-    p += places;
-    if (_glmByteClass(p) != GLM_BYTE_BLANK && *p != '\n') return nullptr;
-    uint64_t mantissa = whole * kGlmPowersOfTenInt[places] + fraction;
-    if (mantissa > (uint32_t(1) << 24)) return nullptr;
-    float exact = float(mantissa) / kGlmFloatPowersOfTen[places];
-    *value = negative ? -exact : exact;
-    return p;
-}
-
 // A v, vn or vt statement's numbers and the rest of its line. The common line, blanks
 // and numbers of the common form up to the line end, is read here without leaving the
 // line; at anything else the general reading takes over from there.
@@ -560,12 +537,7 @@ static inline __attribute__((always_inline)) bool readCoordinateLine(GlmObjParse
     int i = 0;
     for (; i < count; ++i) {
         while (_glmByteClass(p) == GLM_BYTE_BLANK) ++p;
-        const char* next = plainFloat(p, &out[i]);
-        if (next) {
-            p = next;
-            continue;
-        }
-        next = p;
+        const char* next = p;
         if (_glmByteClass(p) != GLM_BYTE_WORD || !_glmParseCommonFloat(p, &out[i], &next)) break;
         p = next;
     }

@@ -395,6 +395,29 @@ inline unsigned _glmDigitAt(const char* p) {
     return unsigned(static_cast<unsigned char>(*p)) - '0';
 }
 
+// The usual coordinate, [-]digits.digits with fewer than eight digits on each side and
+// white space after it, at p: the value the common rule below gives by its first case
+// (mantissa and power of ten exact in float), without its other checks. Its first try.
+// Returns the byte after it, or null to leave it to the rest of the rule.
+inline __attribute__((always_inline)) const char* _glmParseUsualFloat(const char* p, float* value) {
+    const bool negative = *p == '-';
+    p += negative;
+    uint64_t whole = _glmDigitAt(p), fraction = 0;
+    int digits = 1;  // most often one, which needs no conversion
+    if (whole > 9 || p[1] != '.') digits = _glmShortDigits(p, &whole);
+    if (digits == 0 || digits == 8 || p[digits] != '.') return nullptr;
+    p += digits + 1;
+    int places = _glmShortDigits(p, &fraction);
+    if (places == 0 || places == 8) return nullptr;
+    p += places;
+    if (_glmByteClass(p) != GLM_BYTE_BLANK && *p != '\n') return nullptr;
+    uint64_t mantissa = whole * kGlmPowersOfTenInt[places] + fraction;
+    if (mantissa > (uint32_t(1) << 24)) return nullptr;
+    float exact = float(mantissa) / kGlmFloatPowersOfTen[places];
+    *value = negative ? -exact : exact;
+    return p;
+}
+
 // The common decimal number, [sign] digits [. digits] [e [sign] digits], with at most 19
 // digits: with a mantissa and a power of ten that float holds exactly, one correctly
 // rounded float operation; else, when double holds them exactly, one correctly rounded
@@ -403,6 +426,10 @@ inline unsigned _glmDigitAt(const char* p) {
 // (Such results, 1e-22 to 9e37, lie within float's normal range.) False when not handled.
 inline __attribute__((always_inline)) bool _glmParseCommonFloat(const char* p, float* value,
                                                                 const char** next) {
+    if (const char* after = _glmParseUsualFloat(p, value)) {
+        *next = after;
+        return true;
+    }
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
     uint64_t mantissa = 0;
