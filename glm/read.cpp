@@ -225,15 +225,10 @@ struct GlmResolved {
 // which starts from the same place.
 
 // One index at p: an optional minus and one to seven digits. Returns the byte after it,
-// or null for anything else. Converts it only when filling: counting needs its length.
-template <bool Fill>
+// or null for anything else.
 static inline const char* plainIndex(const char* p, int32_t* written) {
     const bool negative = *p == '-';
     p += negative;
-    if (!Fill) {
-        int digits = _glmCountDigits(p);
-        return digits == 0 || digits == 8 ? nullptr : p + digits;
-    }
     uint64_t magnitude = 0;
     int digits = _glmShortDigits(p, &magnitude);
     if (digits == 0 || digits == 8) return nullptr;
@@ -250,28 +245,28 @@ static inline bool plainResolve(int32_t written, uint64_t read, uint32_t total, 
 
 // A corner of the form at p; the byte after it must be white space. Returns that byte,
 // or null.
-template <GlmFaceForm Form, bool Fill>
+template <GlmFaceForm Form>
 static inline const char* plainCorner(const char* p, int32_t written[3]) {
-    p = plainIndex<Fill>(p, &written[0]);
+    p = plainIndex(p, &written[0]);
     if (!p) return nullptr;
     if (Form != GLM_FORM_VERTEX) {
         if (*p++ != '/') return nullptr;
         if (Form == GLM_FORM_VERTEX_NORMAL && *p++ != '/') return nullptr;
-        p = plainIndex<Fill>(p, &written[1]);
+        p = plainIndex(p, &written[1]);
         if (!p) return nullptr;
     }
     if (Form == GLM_FORM_ALL) {
         if (*p++ != '/') return nullptr;
-        p = plainIndex<Fill>(p, &written[2]);
+        p = plainIndex(p, &written[2]);
         if (!p) return nullptr;
     }
     return _glmByteClass(p) == GLM_BYTE_BLANK || *p == '\n' ? p : nullptr;
 }
 
 // The rest of a plain face line after its first corner, which ends at p: counts the
-// corners and, when filling, resolves and stores each triangle. Returns the corners, or
+// corners and resolves and stores each triangle. Returns the corners, or
 // 0 when the line is not plain. A count of fewer than three is not plain either: it warns.
-template <GlmFaceForm Form, bool Fill>
+template <GlmFaceForm Form>
 static int plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t firstWritten[3]) {
     constexpr bool hasTexture = Form == GLM_FORM_VERTEX_TEXTURE || Form == GLM_FORM_ALL;
     constexpr bool hasNormal = Form == GLM_FORM_VERTEX_NORMAL || Form == GLM_FORM_ALL;
@@ -288,16 +283,15 @@ static int plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t fir
                                &out->normal);
         return ok;
     };
-    if (Fill && !resolve(firstWritten, &first)) return 0;
+    if (!resolve(firstWritten, &first)) return 0;
     int corners = 1;
     for (;;) {
         while (_glmByteClass(p) == GLM_BYTE_BLANK) ++p;
         if (*p == '\n') break;
         int32_t written[3];
-        p = plainCorner<Form, Fill>(p, written);
+        p = plainCorner<Form>(p, written);
         if (!p) return 0;
         ++corners;
-        if (!Fill) continue;
         previous = latest;
         if (!resolve(written, &latest)) return 0;
         if (corners < 3) continue;
@@ -331,36 +325,35 @@ static int plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t fir
 }
 
 // A plain face line at the text (its keyword read): its corners, the text left at its line
-// feed, and, when filling, its triangles stored. 0 when it is not plain; then nothing has
+// feed, and its triangles stored. 0 when it is not plain; then nothing has
 // changed that the exact reading would not set again.
-template <bool Fill>
 static int plainFace(GlmObjParse* parse) {
     const char* p = parse->text.p;
     while (_glmByteClass(p) == GLM_BYTE_BLANK) ++p;
     int32_t written[3] = {0, 0, 0};
-    p = plainIndex<Fill>(p, &written[0]);
+    p = plainIndex(p, &written[0]);
     if (!p) return 0;
     const uint64_t triangles = parse->triangles;
-    const uint32_t groupTriangles = Fill ? parse->current->filled : 0;  // no group while counting
+    const uint32_t groupTriangles = parse->current->filled;
     int corners = 0;
     if (*p != '/') {
         if (_glmByteClass(p) == GLM_BYTE_BLANK || *p == '\n')
-            corners = plainFaceCorners<GLM_FORM_VERTEX, Fill>(parse, p, written);
+            corners = plainFaceCorners<GLM_FORM_VERTEX>(parse, p, written);
     } else if (p[1] == '/') {
-        p = plainIndex<Fill>(p + 2, &written[1]);
+        p = plainIndex(p + 2, &written[1]);
         if (p && (_glmByteClass(p) == GLM_BYTE_BLANK || *p == '\n'))
-            corners = plainFaceCorners<GLM_FORM_VERTEX_NORMAL, Fill>(parse, p, written);
+            corners = plainFaceCorners<GLM_FORM_VERTEX_NORMAL>(parse, p, written);
     } else {
-        p = plainIndex<Fill>(p + 1, &written[1]);
+        p = plainIndex(p + 1, &written[1]);
         if (p && *p == '/') {
-            p = plainIndex<Fill>(p + 1, &written[2]);
+            p = plainIndex(p + 1, &written[2]);
             if (p && (_glmByteClass(p) == GLM_BYTE_BLANK || *p == '\n'))
-                corners = plainFaceCorners<GLM_FORM_ALL, Fill>(parse, p, written);
+                corners = plainFaceCorners<GLM_FORM_ALL>(parse, p, written);
         } else if (p && (_glmByteClass(p) == GLM_BYTE_BLANK || *p == '\n')) {
-            corners = plainFaceCorners<GLM_FORM_VERTEX_TEXTURE, Fill>(parse, p, written);
+            corners = plainFaceCorners<GLM_FORM_VERTEX_TEXTURE>(parse, p, written);
         }
     }
-    if (Fill && corners == 0) {
+    if (corners == 0) {
         parse->triangles = triangles;
         parse->current->filled = groupTriangles;
     }
@@ -412,8 +405,7 @@ static bool glmFirstPass(GlmObjParse* parse) {
                 break;
             }
             case 'f': {
-                int corners = plainFace<false>(parse);
-                if (corners == 0) corners = countFaceCorners(parse);
+                int corners = countFaceCorners(parse);
                 if (corners < 0) return false;
                 if (corners >= 3) {
                     uint64_t added = uint64_t(corners) - 2;
@@ -743,6 +735,24 @@ void _glmReplayPartEvents(GlmObjParse* parse, const GlmObjPart& part) {
     }
 }
 
+// A face statement of the filling pass (its keyword read): its triangles stored, the
+// quick reading of a plain line tried first. False on a failure.
+static bool fillFace(GlmObjParse* parse) {
+    if (plainFace(parse)) return true;
+    GlmResolved first{}, previous{}, latest{};
+    auto store = [parse, &first, &previous, &latest](auto form, const GlmCorner& corner, int k) {
+        previous = latest;
+        if (!resolveCorner<decltype(form)::value>(parse, corner, k == 1 ? &first : &latest))
+            return false;
+        const GlmResolved* triangle[3] = {&first, &previous, &latest};
+        return k < 3 || storeTriangle(parse, triangle);
+    };
+    int corners = readFace(parse, store);
+    if (corners < 0) return false;
+    if (corners < 3) warnShortFace(parse, corners);
+    return true;
+}
+
 // Filling pass: coordinates, triangles, group lists, group materials.
 static bool glmSecondPass(GlmObjParse* parse) {
     GlmText* text = &parse->text;
@@ -783,20 +793,7 @@ static bool glmSecondPass(GlmObjParse* parse) {
                 break;
             }
             case 'f': {
-                if (plainFace<true>(parse)) break;
-                GlmResolved first{}, previous{}, latest{};
-                auto store = [parse, &first, &previous, &latest](auto form, const GlmCorner& corner,
-                                                                 int k) {
-                    previous = latest;
-                    if (!resolveCorner<decltype(form)::value>(parse, corner,
-                                                              k == 1 ? &first : &latest))
-                        return false;
-                    const GlmResolved* triangle[3] = {&first, &previous, &latest};
-                    return k < 3 || storeTriangle(parse, triangle);
-                };
-                int corners = readFace(parse, store);
-                if (corners < 0) return false;
-                if (corners < 3) warnShortFace(parse, corners);
+                if (!fillFace(parse)) return false;
                 break;
             }
             case 'g': {

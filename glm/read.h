@@ -322,22 +322,6 @@ inline int _glmShortDigits(const char* p, uint64_t* value) {
 #endif
 }
 
-// The count of decimal digits at p when fewer than eight, else 8; as _glmShortDigits
-// finds it, without converting them.
-inline int _glmCountDigits(const char* p) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    uint64_t bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    uint64_t digits = bytes - 0x3030303030303030u;
-    uint64_t others = (digits | (digits + 0x7676767676767676u)) & 0x8080808080808080u;
-    return others ? __builtin_ctzll(others) >> 3 : 8;
-#else
-    int count = 0;
-    while (count < 8 && unsigned(static_cast<unsigned char>(p[count])) - '0' <= 9) ++count;
-    return count;
-#endif
-}
-
 // Reads the run of decimal digits at *cursor, moving past it; returns how many there
 // were and sets *value to the number they make (modulo 2^64 beyond 19 digits).
 inline int _glmReadDigits(const char** cursor, uint64_t* value) {

@@ -191,6 +191,8 @@ TEST_F(Parallel, RandomFilesGiveTheOneThreadModel) {
         std::string path = write("r.obj", text);
         expectThreadsAgree(path, {2, 3, 8, 16});
         Loaded one = load(path, 1);
+        // The counting pass's quick scans must count what the filling pass fills.
+        EXPECT_EQ(one.error.find("changed while it was read"), std::string::npos) << one.error;
         if (!one.model) continue;
         glmFreeModel(one.model);
         ++taken;
