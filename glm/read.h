@@ -566,6 +566,7 @@ struct GlmObjPart {
     bool hasGroupLine;                    // counted: a group line, the last naming lastGroup
     std::string lastGroup;
     std::vector<std::string> libraries;  // counted: material library names, in order
+    uint64_t lines;                      // counted: line feeds in the part
     std::string firstGroup;              // filled: the group current where the part starts
     std::vector<GlmPartEvent> events;    // filled
 };

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -30,6 +31,8 @@ uint64_t _glmPartMinimumBytes = uint64_t(2) << 20;
 
 // Bytes each part reads at a time.
 constexpr size_t kPartBlockBytes = size_t(256) << 10;
+// Parts per thread: v lines and face lines cost unlike amounts per byte in either pass.
+constexpr uint64_t kPartsPerThread = 4;
 
 // A line may start a part when its first byte starts a keyword and cannot go on with the
 // statement before it: no white space, no digit, sign or point of a number, no 'i' or 'n'
@@ -76,19 +79,24 @@ static std::vector<uint64_t> cutFile(int fd, uint64_t size, uint64_t parts) {
     return cuts;
 }
 
-// Runs work(i) for every part, each on a thread; a thread that cannot be started leaves
-// its part to the calling thread.
+// Runs work(i) for every part on `workers` threads, the calling one among them, each
+// taking the next part not yet taken: parts of unlike cost even out. A thread that cannot
+// be started leaves its share to the others.
 template <typename Work>
-static void runParts(size_t count, Work work) {
+static void runParts(size_t count, size_t workers, Work work) {
+    std::atomic<size_t> next{0};
+    auto worker = [&next, count, &work] {
+        for (size_t i; (i = next.fetch_add(1)) < count;) work(i);
+    };
     std::vector<std::thread> threads;
-    threads.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t t = 1; t < workers; ++t) {
         try {
-            threads.emplace_back(work, i);
+            threads.emplace_back(worker);
         } catch (const std::system_error&) {
-            work(i);
+            break;
         }
     }
+    worker();
     for (std::thread& thread : threads) thread.join();
 }
 
@@ -107,7 +115,7 @@ static bool joinCounts(GlmObjParse* whole, std::vector<GlmObjParse>& parses,
     for (GlmObjParse& parse : parses) {
         GlmObjPart* part = parse.part;
         firstLines.push_back(line);
-        line += parse.text.line - parse.text.firstLine;
+        line += part->lines;
         // The counts become the part's first and last positions.
         uint64_t* totals[] = {&whole->vertices, &whole->normals, &whole->texcoords,
                               &whole->triangles};
@@ -155,12 +163,17 @@ static bool readLibraries(GlmModel* model, const std::vector<GlmObjPart>& parts,
     return true;
 }
 
-// How many parts a file of `size` bytes is read in: one per thread allowed, each of at
-// least _glmPartMinimumBytes, so a small file stays on one thread.
-static uint64_t partsFor(uint64_t size, const GlmLoadOptions* options) {
-    uint64_t threads = options->threads ? options->threads : std::thread::hardware_concurrency();
+// The threads allowed.
+static uint64_t threadsFor(const GlmLoadOptions* options) {
+    return options->threads ? options->threads : std::max(1u, std::thread::hardware_concurrency());
+}
+
+// How many parts a file of `size` bytes is read in: a few per thread, so that the threads
+// finish together, each of at least _glmPartMinimumBytes, so a small file stays on one
+// thread.
+static uint64_t partsFor(uint64_t size, uint64_t threads) {
     uint64_t minimum = std::max<uint64_t>(_glmPartMinimumBytes, 1);
-    return std::min(threads, size / minimum);
+    return std::min(threads * kPartsPerThread, size / minimum);
 }
 
 bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
@@ -169,7 +182,8 @@ bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
     struct stat info;
     if (stat(filename, &info) != 0 || !S_ISREG(info.st_mode)) return false;
     const uint64_t size = uint64_t(info.st_size);
-    const uint64_t wanted = partsFor(size, options);
+    const uint64_t threads = threadsFor(options);
+    const uint64_t wanted = partsFor(size, threads);
     if (wanted < 2) return false;
     int fd = open(filename, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -177,31 +191,35 @@ bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
     close(fd);
     const size_t count = cuts.size() - 1;
     if (count < 2) return false;
+    const size_t workers = size_t(std::min<uint64_t>(threads, count));
 
     GlmModel* model = static_cast<GlmModel*>(_glmCalloc(1, sizeof(GlmModel), "glmReadOBJ()"));
     model->filepath = _glmStrdup(filename, "glmReadOBJ()");
     std::vector<GlmObjPart> parts(count);
     std::vector<GlmReadFailure> failures(count);
     std::vector<GlmObjParse> parses(count);
-    // Smaller blocks than one reader's: every part holds one, and the file is read no slower.
+    for (size_t i = 0; i < count; ++i) {
+        parses[i].model = model;
+        parses[i].failure = &failures[i];
+        parses[i].options = options;
+        parses[i].part = &parts[i];
+    }
+    // A part's text is open only while a pass reads it, in smaller blocks than one reader's:
+    // a block per thread at a time, and the file is read no slower.
     GlmTextSizes sizes;
     sizes.block = kPartBlockBytes;
-    bool ok = true;
-    for (size_t i = 0; i < count; ++i) {
+    auto pass = [&](size_t i, uint64_t firstLine, bool (*read)(GlmObjParse*)) {
         GlmObjParse& parse = parses[i];
-        parse.model = model;
-        parse.failure = &failures[i];
-        parse.options = options;
-        parse.part = &parts[i];
-        ok = ok && _glmTextOpenRange(&parse.text, filename, cuts[i], cuts[i + 1], 1, sizes);
-    }
+        bool sound =
+            _glmTextOpenRange(&parse.text, filename, cuts[i], cuts[i + 1], firstLine, sizes) &&
+            read(&parse) && textSound(parse.text);
+        parts[i].lines = parse.text.line - firstLine;
+        _glmTextClose(&parse.text);
+        return sound;
+    };
     std::vector<char> passed(count, 0);
-    if (ok) {
-        runParts(count, [&](size_t i) {
-            passed[i] = _glmCountOBJ(&parses[i]) && textSound(parses[i].text);
-        });
-        ok = std::all_of(passed.begin(), passed.end(), [](char p) { return p != 0; });
-    }
+    runParts(count, workers, [&](size_t i) { passed[i] = pass(i, 1, _glmCountOBJ); });
+    bool ok = std::all_of(passed.begin(), passed.end(), [](char p) { return p != 0; });
     GlmObjParse whole{};
     whole.model = model;
     whole.failure = failure;
@@ -212,20 +230,12 @@ bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
     ok = ok && joinCounts(&whole, parses, firstLines) && readLibraries(model, parts, options);
     if (ok) {
         _glmAllocateOBJ(&whole);
-        for (size_t i = 0; i < count && ok; ++i) {
-            GlmObjParse& parse = parses[i];
-            parse.current = &parse.groups.at(parts[i].firstGroup);
-            parse.text.firstLine = firstLines[i];
-            ok = _glmTextRewind(&parse.text);
-        }
-    }
-    if (ok) {
-        runParts(count, [&](size_t i) {
-            passed[i] = _glmFillOBJ(&parses[i]) && textSound(parses[i].text);
-        });
+        for (size_t i = 0; i < count; ++i)
+            parses[i].current = &parses[i].groups.at(parts[i].firstGroup);
+        runParts(count, workers,
+                 [&](size_t i) { passed[i] = pass(i, firstLines[i], _glmFillOBJ); });
         ok = std::all_of(passed.begin(), passed.end(), [](char p) { return p != 0; });
     }
-    for (GlmObjParse& parse : parses) _glmTextClose(&parse.text);
     if (!ok) {
         glmFreeModel(model);
         return false;
