@@ -33,6 +33,8 @@ uint64_t _glmPartMinimumBytes = uint64_t(2) << 20;
 constexpr size_t kPartBlockBytes = size_t(256) << 10;
 // Parts per thread: v lines and face lines cost unlike amounts per byte in either pass.
 constexpr uint64_t kPartsPerThread = 4;
+// The most threads a load starts, whatever it is asked for.
+constexpr uint64_t kMostThreads = 256;
 
 // A line may start a part when its first byte starts a keyword and cannot go on with the
 // statement before it: no white space, no digit, sign or point of a number, no 'i' or 'n'
@@ -163,9 +165,10 @@ static bool readLibraries(GlmModel* model, const std::vector<GlmObjPart>& parts,
     return true;
 }
 
-// The threads allowed.
+// The threads allowed: one per core, or as many as asked for up to kMostThreads.
 static uint64_t threadsFor(const GlmLoadOptions* options) {
-    return options->threads ? options->threads : std::max(1u, std::thread::hardware_concurrency());
+    if (options->threads == 0) return std::max(1u, std::thread::hardware_concurrency());
+    return std::min<uint64_t>(options->threads, kMostThreads);
 }
 
 // How many parts a file of `size` bytes is read in: a few per thread, so that the threads
