@@ -7,6 +7,8 @@
 // still checks each slot it fills, so a disagreement would be a clean failure.
 
 #include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,9 +20,6 @@
 #include "glm/read.h"
 
 namespace glm_detail {
-
-// The largest count of any kind: loops run from 1 to the count inclusive in 32 bits.
-constexpr uint64_t kGlmMaxCount = UINT32_MAX - 1;
 
 // How the corners of a face are written, decided by its first corner.
 enum GlmFaceForm {
@@ -34,26 +33,6 @@ enum GlmFaceForm {
 struct GlmCorner {
     int32_t index[3];  // as written: negative counts back from the latest item
     int fields;        // how many indices were converted
-};
-
-struct GlmGroupSlot {
-    GlmGroup* group;
-    uint32_t capacity;  // triangles counted for the group by the first pass
-};
-
-struct GlmObjParse {
-    GlmModel* model;
-    GlmText text;
-    GlmReadFailure* failure;
-    const GlmLoadOptions* options;                         // rules and where warnings go
-    std::unordered_map<std::string, GlmGroupSlot> groups;  // by name
-    std::unordered_map<std::string, uint32_t> materials;   // first index of each name
-    GlmGroupSlot current;                                  // current group
-    uint32_t material;                                     // current material
-    // The first pass's counts; the second pass's running counters.
-    uint64_t vertices, normals, texcoords, triangles;
-    uint64_t statementLine;  // line of the keyword being handled
-    std::string scratch;     // a rest of line
 };
 
 // A corner at p in the pattern of Form ("%d", "%d/%d", "%d//%d", "%d/%d/%d"); the indices
@@ -182,12 +161,6 @@ static int readFace(GlmObjParse* parse, Corner corner) {
     return readCorners<GLM_FORM_ALL>(parse, first, corner);
 }
 
-// Whether the exact reading would take a corner at p: a digit, or a sign before one.
-static bool startsCorner(const char* p) {
-    if (*p == '-' || *p == '+') ++p;
-    return unsigned(static_cast<unsigned char>(*p)) - '0' <= 9;
-}
-
 // The corners of a face, its keyword read, for the counting pass: a plain line is counted
 // without converting its indices, unless a number on a later line would go on with the
 // face (or the next line lies in the next block); the exact reading takes every other.
@@ -195,15 +168,9 @@ static int countFaceCorners(GlmObjParse* parse) {
     GlmText* text = &parse->text;
     int corners = 0;
     const char* lineEnd = nullptr;
-    if (_glmCountPlainFace(text->p, &corners, &lineEnd)) {
-        const char* q = lineEnd;
-        while (q != text->end &&
-               (_glmByteClass(q) == GLM_BYTE_BLANK || *q == '\n' || _glmIsContinuation(q)))
-            ++q;
-        if (q != text->end && !startsCorner(q)) {
-            text->p = lineEnd;
-            return corners;
-        }
+    if (_glmCountPlainFace(text->p, &corners, &lineEnd) && _glmFaceEndsAtLine(lineEnd, text->end)) {
+        text->p = lineEnd;
+        return corners;
     }
     auto count = [](auto, const GlmCorner&, int) { return true; };
     return readFace(parse, count);
@@ -223,13 +190,18 @@ static std::string groupKey(const std::string& name) {
 }
 
 // The group of that name, created when new; the map keeps the list walk out of the pass.
-static GlmGroupSlot ensureGroupSlot(GlmObjParse* parse, const std::string& name) {
+// A part of the file counts its groups without creating them: the parts' names are joined
+// in file order once every part is counted.
+static GlmGroupSlot* ensureGroupSlot(GlmObjParse* parse, const std::string& name) {
     std::string key = groupKey(name);
     auto found = parse->groups.find(key);
-    if (found != parse->groups.end()) return found->second;
-    GlmGroupSlot slot{_glmNewGroup(parse->model, key.c_str()), 0};
-    parse->groups.emplace(std::move(key), slot);
-    return slot;
+    if (found != parse->groups.end()) return &found->second;
+    GlmGroup* group = nullptr;
+    if (parse->part)
+        parse->part->groupOrder.push_back(key);
+    else
+        group = _glmNewGroup(parse->model, key.c_str());
+    return &parse->groups.emplace(std::move(key), GlmGroupSlot{group, 0, 0}).first->second;
 }
 
 static void failUnknownToken(GlmObjParse* parse, std::string_view word) {
@@ -253,15 +225,10 @@ struct GlmResolved {
 // which starts from the same place.
 
 // One index at p: an optional minus and one to seven digits. Returns the byte after it,
-// or null for anything else. Converts it only when filling: counting needs its length.
-template <bool Fill>
+// or null for anything else.
 static inline const char* plainIndex(const char* p, int32_t* written) {
     const bool negative = *p == '-';
     p += negative;
-    if (!Fill) {
-        int digits = _glmCountDigits(p);
-        return digits == 0 || digits == 8 ? nullptr : p + digits;
-    }
     uint64_t magnitude = 0;
     int digits = _glmShortDigits(p, &magnitude);
     if (digits == 0 || digits == 8) return nullptr;
@@ -278,34 +245,34 @@ static inline bool plainResolve(int32_t written, uint64_t read, uint32_t total, 
 
 // A corner of the form at p; the byte after it must be white space. Returns that byte,
 // or null.
-template <GlmFaceForm Form, bool Fill>
+template <GlmFaceForm Form>
 static inline const char* plainCorner(const char* p, int32_t written[3]) {
-    p = plainIndex<Fill>(p, &written[0]);
+    p = plainIndex(p, &written[0]);
     if (!p) return nullptr;
     if (Form != GLM_FORM_VERTEX) {
         if (*p++ != '/') return nullptr;
         if (Form == GLM_FORM_VERTEX_NORMAL && *p++ != '/') return nullptr;
-        p = plainIndex<Fill>(p, &written[1]);
+        p = plainIndex(p, &written[1]);
         if (!p) return nullptr;
     }
     if (Form == GLM_FORM_ALL) {
         if (*p++ != '/') return nullptr;
-        p = plainIndex<Fill>(p, &written[2]);
+        p = plainIndex(p, &written[2]);
         if (!p) return nullptr;
     }
     return _glmByteClass(p) == GLM_BYTE_BLANK || *p == '\n' ? p : nullptr;
 }
 
 // The rest of a plain face line after its first corner, which ends at p: counts the
-// corners and, when filling, resolves and stores each triangle. Returns the corners, or
+// corners and resolves and stores each triangle. Returns the corners, or
 // 0 when the line is not plain. A count of fewer than three is not plain either: it warns.
-template <GlmFaceForm Form, bool Fill>
+template <GlmFaceForm Form>
 static int plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t firstWritten[3]) {
     constexpr bool hasTexture = Form == GLM_FORM_VERTEX_TEXTURE || Form == GLM_FORM_ALL;
     constexpr bool hasNormal = Form == GLM_FORM_VERTEX_NORMAL || Form == GLM_FORM_ALL;
     constexpr int normalField = Form == GLM_FORM_ALL ? 2 : 1;
     GlmModel* model = parse->model;
-    GlmGroup* group = parse->current.group;
+    GlmGroupSlot* group = parse->current;
     GlmResolved first{0, 0, 0}, previous{0, 0, 0}, latest{0, 0, 0};
     auto resolve = [parse, model](const int32_t written[3], GlmResolved* out) {
         bool ok = plainResolve(written[0], parse->vertices, model->vertexcount, &out->vertex);
@@ -316,22 +283,20 @@ static int plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t fir
                                &out->normal);
         return ok;
     };
-    if (Fill && !resolve(firstWritten, &first)) return 0;
+    if (!resolve(firstWritten, &first)) return 0;
     int corners = 1;
     for (;;) {
         while (_glmByteClass(p) == GLM_BYTE_BLANK) ++p;
         if (*p == '\n') break;
         int32_t written[3];
-        p = plainCorner<Form, Fill>(p, written);
+        p = plainCorner<Form>(p, written);
         if (!p) return 0;
         ++corners;
-        if (!Fill) continue;
         previous = latest;
         if (!resolve(written, &latest)) return 0;
         if (corners < 3) continue;
         uint64_t slot = parse->triangles;
-        if (slot >= model->trianglecount || group->trianglecount >= parse->current.capacity)
-            return 0;
+        if (slot >= parse->trianglesEnd || group->filled >= group->capacity) return 0;
         GlmTriangle* triangle = &model->triangles[slot];
         const GlmResolved* fan[3] = {&first, &previous, &latest};
         for (int k = 0; k < 3; ++k) {
@@ -339,7 +304,8 @@ static int plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t fir
             triangle->texcoordidx[k] = fan[k]->texcoord;
             triangle->normalidx[k] = fan[k]->normal;
         }
-        group->triangles[group->trianglecount++] = uint32_t(slot);
+        triangle->facetidx = 0;
+        group->group->triangles[group->filled++] = uint32_t(slot);
         parse->triangles = slot + 1;
     }
     // The exact reading would go on with a corner on the next line.
@@ -353,55 +319,73 @@ static int plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t fir
             ++q;
         if (q == text->end) return 0;
     }
-    if (startsCorner(q) || corners < 3) return 0;
+    if (_glmStartsCorner(q) || corners < 3) return 0;
     parse->text.p = p;
     return corners;
 }
 
 // A plain face line at the text (its keyword read): its corners, the text left at its line
-// feed, and, when filling, its triangles stored. 0 when it is not plain; then nothing has
+// feed, and its triangles stored. 0 when it is not plain; then nothing has
 // changed that the exact reading would not set again.
-template <bool Fill>
 static int plainFace(GlmObjParse* parse) {
     const char* p = parse->text.p;
     while (_glmByteClass(p) == GLM_BYTE_BLANK) ++p;
     int32_t written[3] = {0, 0, 0};
-    p = plainIndex<Fill>(p, &written[0]);
+    p = plainIndex(p, &written[0]);
     if (!p) return 0;
     const uint64_t triangles = parse->triangles;
-    const uint32_t groupTriangles = parse->current.group ? parse->current.group->trianglecount : 0;
+    const uint32_t groupTriangles = parse->current->filled;
     int corners = 0;
     if (*p != '/') {
         if (_glmByteClass(p) == GLM_BYTE_BLANK || *p == '\n')
-            corners = plainFaceCorners<GLM_FORM_VERTEX, Fill>(parse, p, written);
+            corners = plainFaceCorners<GLM_FORM_VERTEX>(parse, p, written);
     } else if (p[1] == '/') {
-        p = plainIndex<Fill>(p + 2, &written[1]);
+        p = plainIndex(p + 2, &written[1]);
         if (p && (_glmByteClass(p) == GLM_BYTE_BLANK || *p == '\n'))
-            corners = plainFaceCorners<GLM_FORM_VERTEX_NORMAL, Fill>(parse, p, written);
+            corners = plainFaceCorners<GLM_FORM_VERTEX_NORMAL>(parse, p, written);
     } else {
-        p = plainIndex<Fill>(p + 1, &written[1]);
+        p = plainIndex(p + 1, &written[1]);
         if (p && *p == '/') {
-            p = plainIndex<Fill>(p + 1, &written[2]);
+            p = plainIndex(p + 1, &written[2]);
             if (p && (_glmByteClass(p) == GLM_BYTE_BLANK || *p == '\n'))
-                corners = plainFaceCorners<GLM_FORM_ALL, Fill>(parse, p, written);
+                corners = plainFaceCorners<GLM_FORM_ALL>(parse, p, written);
         } else if (p && (_glmByteClass(p) == GLM_BYTE_BLANK || *p == '\n')) {
-            corners = plainFaceCorners<GLM_FORM_VERTEX_TEXTURE, Fill>(parse, p, written);
+            corners = plainFaceCorners<GLM_FORM_VERTEX_TEXTURE>(parse, p, written);
         }
     }
-    if (Fill && corners == 0) {
+    if (corners == 0) {
         parse->triangles = triangles;
-        parse->current.group->trianglecount = groupTriangles;
+        parse->current->filled = groupTriangles;
     }
     return corners;
+}
+
+// The common lines from the text's next statement on, counted by the quick scan; the
+// exact reading goes on where it stops.
+static void countCommonLines(GlmObjParse* parse, GlmGroupSlot* group) {
+    GlmText* text = &parse->text;
+    if (text->p == text->end) return;
+    GlmLineCounts counts{parse->vertices,  parse->normals,  parse->texcoords,
+                         parse->triangles, group->capacity, 0,
+                         kGlmMaxCount};
+    text->p = _glmCountLines(text->p, text->end, &counts);
+    parse->vertices = counts.vertices;
+    parse->normals = counts.normals;
+    parse->texcoords = counts.texcoords;
+    parse->triangles = counts.triangles;
+    group->capacity = uint32_t(counts.groupTriangles);
+    text->line += counts.lines;
 }
 
 // Counting pass: sizes of every array, the groups and their triangle counts.
 static bool glmFirstPass(GlmObjParse* parse) {
     GlmText* text = &parse->text;
     GlmModel* model = parse->model;
-    GlmGroup* group = ensureGroupSlot(parse, "default").group;
+    GlmGroupSlot* group = parse->part ? &parse->part->inherited : ensureGroupSlot(parse, "default");
     std::string_view word;
-    while (!parse->failure->failed && _glmReadWord(text, &word)) {
+    while (!parse->failure->failed) {
+        countCommonLines(parse, group);
+        if (!_glmReadWord(text, &word)) break;
         switch (word[0]) {
             case 'v': {
                 uint64_t* counter = &parse->vertices;
@@ -421,13 +405,12 @@ static bool glmFirstPass(GlmObjParse* parse) {
                 break;
             }
             case 'f': {
-                int corners = plainFace<false>(parse);
-                if (corners == 0) corners = countFaceCorners(parse);
+                int corners = countFaceCorners(parse);
                 if (corners < 0) return false;
                 if (corners >= 3) {
                     uint64_t added = uint64_t(corners) - 2;
                     if (!countAdd(parse, &parse->triangles, added, "triangles")) return false;
-                    group->trianglecount += uint32_t(added);
+                    group->capacity += uint32_t(added);
                 }
                 break;
             }
@@ -437,12 +420,20 @@ static bool glmFirstPass(GlmObjParse* parse) {
                     uint64_t groups = parse->groups.size();
                     if (!countAdd(parse, &groups, 1, "groups")) return false;
                 }
-                group = ensureGroupSlot(parse, parse->scratch).group;
+                group = ensureGroupSlot(parse, parse->scratch);
+                if (parse->part) {
+                    parse->part->hasGroupLine = true;
+                    parse->part->lastGroup = groupKey(parse->scratch);
+                }
                 break;
             case 'm': {
                 _glmRestOfLine(text, &parse->scratch);
                 std::string name = _glmNameOnLine(parse->scratch);
                 if (name.empty()) break;
+                if (parse->part) {  // read once every part is counted, in file order
+                    parse->part->libraries.push_back(name);
+                    break;
+                }
                 std::free(model->mtlfile);
                 model->mtlfile = _glmStrdup(name.c_str(), "glmReadOBJ()");
                 if (!_glmParseMTL(model, model->mtlfile, parse->failure, parse->options))
@@ -465,28 +456,39 @@ static void allocateArrays(GlmObjParse* parse) {
     model->normalcount = uint32_t(parse->normals);
     model->texcoordcount = uint32_t(parse->texcoords);
     model->trianglecount = uint32_t(parse->triangles);
-    model->vertices = static_cast<float*>(
-        _glmMalloc((size_t(model->vertexcount) + 1) * 3 * sizeof(float), "glmReadOBJ()"));
+    // Threads filling at once fault pages in faster in huge pages; one thread measured
+    // slower in them, so it keeps the small ones.
+    auto allocate = [parse](size_t bytes) {
+        return parse->hugePages ? _glmMallocLarge(bytes, "glmReadOBJ()")
+                                : _glmMalloc(bytes, "glmReadOBJ()");
+    };
+    model->vertices =
+        static_cast<float*>(allocate((size_t(model->vertexcount) + 1) * 3 * sizeof(float)));
     std::memset(model->vertices, 0, 3 * sizeof(float));
     if (model->normalcount) {
-        model->normals = static_cast<float*>(
-            _glmMalloc((size_t(model->normalcount) + 1) * 3 * sizeof(float), "glmReadOBJ()"));
+        model->normals =
+            static_cast<float*>(allocate((size_t(model->normalcount) + 1) * 3 * sizeof(float)));
         std::memset(model->normals, 0, 3 * sizeof(float));
     }
     if (model->texcoordcount) {
-        model->texcoords = static_cast<float*>(
-            _glmMalloc((size_t(model->texcoordcount) + 1) * 2 * sizeof(float), "glmReadOBJ()"));
+        model->texcoords =
+            static_cast<float*>(allocate((size_t(model->texcoordcount) + 1) * 2 * sizeof(float)));
         std::memset(model->texcoords, 0, 2 * sizeof(float));
     }
-    model->triangles = static_cast<GlmTriangle*>(
-        _glmCalloc(model->trianglecount, sizeof(GlmTriangle), "glmReadOBJ()"));
+    // Not zeroed here: the filling pass writes every field of every triangle, and a
+    // triangle it does not reach fails the read.
+    model->triangles =
+        static_cast<GlmTriangle*>(allocate(size_t(model->trianglecount) * sizeof(GlmTriangle)));
     for (auto& entry : parse->groups) {
         GlmGroupSlot& slot = entry.second;
-        slot.capacity = slot.group->trianglecount;
-        slot.group->triangles = static_cast<uint32_t*>(
-            _glmMalloc(size_t(slot.capacity) * sizeof(uint32_t), "glmReadOBJ()"));
-        slot.group->trianglecount = 0;
+        slot.group->trianglecount = slot.capacity;
+        slot.group->triangles =
+            static_cast<uint32_t*>(allocate(size_t(slot.capacity) * sizeof(uint32_t)));
     }
+    parse->verticesEnd = model->vertexcount;
+    parse->normalsEnd = model->normalcount;
+    parse->texcoordsEnd = model->texcoordcount;
+    parse->trianglesEnd = model->trianglecount;
 }
 
 static void failPassesDisagree(GlmObjParse* parse) {
@@ -516,29 +518,6 @@ static bool readCoordinates(GlmObjParse* parse, float* out, int first, int count
     return true;
 }
 
-// The usual coordinate, [-]digits.digits with fewer than eight digits on each side and
-// white space after it, at p: the value _glmParseCommonFloat gives, by its first rule
-// (when the mantissa and the power of ten are exact in float), without its other checks.
-// Returns the byte after it, or null to leave it to that routine.
-static inline const char* plainFloat(const char* p, float* value) {
-    const bool negative = *p == '-';
-    p += negative;
-    uint64_t whole = _glmDigitAt(p), fraction = 0;
-    int digits = 1;  // most often one, which needs no conversion
-    if (whole > 9 || p[1] != '.') digits = _glmShortDigits(p, &whole);
-    if (digits == 0 || digits == 8 || p[digits] != '.') return nullptr;
-    p += digits + 1;
-    int places = _glmShortDigits(p, &fraction);
-    if (places == 0 || places == 8) return nullptr;
-    p += places;
-    if (_glmByteClass(p) != GLM_BYTE_BLANK && *p != '\n') return nullptr;
-    uint64_t mantissa = whole * kGlmPowersOfTenInt[places] + fraction;
-    if (mantissa > (uint32_t(1) << 24)) return nullptr;
-    float exact = float(mantissa) / kGlmFloatPowersOfTen[places];
-    *value = negative ? -exact : exact;
-    return p;
-}
-
 // A v, vn or vt statement's numbers and the rest of its line. The common line, blanks
 // and numbers of the common form up to the line end, is read here without leaving the
 // line; at anything else the general reading takes over from there.
@@ -550,12 +529,7 @@ static inline __attribute__((always_inline)) bool readCoordinateLine(GlmObjParse
     int i = 0;
     for (; i < count; ++i) {
         while (_glmByteClass(p) == GLM_BYTE_BLANK) ++p;
-        const char* next = plainFloat(p, &out[i]);
-        if (next) {
-            p = next;
-            continue;
-        }
-        next = p;
+        const char* next = p;
         if (_glmByteClass(p) != GLM_BYTE_WORD || !_glmParseCommonFloat(p, &out[i], &next)) break;
         p = next;
     }
@@ -612,10 +586,35 @@ static inline bool resolveIndex(GlmObjParse* parse, const char* kind, int32_t wr
     return true;
 }
 
+// A warning, as printed without a callback and as reported to one. A part of the file
+// keeps its warnings for the caller to give out in file order.
+static void warn(GlmObjParse* parse, std::string printed, std::string reported) {
+    if (parse->part) {
+        parse->part->events.push_back(
+            GlmPartEvent{GLM_EVENT_WARNING, nullptr, std::move(printed), std::move(reported), 0});
+        return;
+    }
+    _glmWarnTexts(parse->options, printed, reported);
+}
+
+static void warnf(GlmObjParse* parse, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+static void warnf(GlmObjParse* parse, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(length > 0 ? size_t(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(&text[0], text.size() + 1, format, again);
+    va_end(again);
+    warn(parse, "glmReadOBJ() warning: " + text + "\n", text);
+}
+
 static void warnMissingIndex(GlmObjParse* parse, const char* kind) {
-    _glmWarn(parse->options, "glmReadOBJ()",
-             "%s:%" PRIu64 ": a face corner lacks its %s index; using 0.", parse->text.path,
-             parse->text.line, kind);
+    warnf(parse, "%s:%" PRIu64 ": a face corner lacks its %s index; using 0.", parse->text.path,
+          parse->text.line, kind);
 }
 
 // Resolves a corner of a face of the given form; an index the corner lacks becomes 0
@@ -652,9 +651,8 @@ static inline bool resolveCorner(GlmObjParse* parse, const GlmCorner& corner, Gl
 static inline __attribute__((always_inline)) bool storeTriangle(GlmObjParse* parse,
                                                                 const GlmResolved* corners[3]) {
     GlmModel* model = parse->model;
-    GlmGroup* group = parse->current.group;
-    if (parse->triangles >= model->trianglecount ||
-        group->trianglecount >= parse->current.capacity) {
+    GlmGroupSlot* group = parse->current;
+    if (parse->triangles >= parse->trianglesEnd || group->filled >= group->capacity) {
         failPassesDisagree(parse);
         return false;
     }
@@ -664,20 +662,20 @@ static inline __attribute__((always_inline)) bool storeTriangle(GlmObjParse* par
         triangle->texcoordidx[k] = corners[k]->texcoord;
         triangle->normalidx[k] = corners[k]->normal;
     }
-    group->triangles[group->trianglecount++] = uint32_t(parse->triangles);
+    triangle->facetidx = 0;
+    group->group->triangles[group->filled++] = uint32_t(parse->triangles);
     ++parse->triangles;
     return true;
 }
 
 static void warnShortFace(GlmObjParse* parse, int corners) {
-    _glmWarn(parse->options, "glmReadOBJ()",
-             "%s:%" PRIu64 ": a face with %d corner%s gives no triangle.", parse->text.path,
-             parse->statementLine, corners, corners == 1 ? "" : "s");
+    warnf(parse, "%s:%" PRIu64 ": a face with %d corner%s gives no triangle.", parse->text.path,
+          parse->statementLine, corners, corners == 1 ? "" : "s");
 }
 
 // The material of that name, as glmFindMaterial finds it (names compare as C strings, the
 // first match wins), with its message for a name the model lacks.
-static uint32_t findMaterial(GlmObjParse* parse, const std::string& name) {
+static uint32_t findMaterial(GlmObjParse* parse, const std::string& name, uint64_t line) {
     auto found = parse->materials.find(name);
     if (found == parse->materials.end() && name.find('\0') != std::string::npos)
         found = parse->materials.find(std::string(name.c_str()));
@@ -685,40 +683,101 @@ static uint32_t findMaterial(GlmObjParse* parse, const std::string& name) {
     _glmWarnTexts(
         parse->options,
         "glmFindMaterial():  can't find material \"" + std::string(name.c_str()) + "\".\n",
-        std::string(parse->text.path) + ":" + std::to_string(parse->statementLine) +
-            ": can't find material \"" + std::string(name.c_str()) + "\".");
+        std::string(parse->text.path) + ":" + std::to_string(line) + ": can't find material \"" +
+            std::string(name.c_str()) + "\".");
     return 0;
 }
 
-static void selectMaterial(GlmObjParse* parse, const std::string& name) {
-    parse->material = findMaterial(parse, name);
-    parse->current.group->material = parse->material;
+// The materials map: the first of several materials of one name wins.
+static void mapMaterials(GlmObjParse* parse) {
+    const GlmModel* model = parse->model;
+    for (uint32_t i = model->materialcount; i-- > 0;)
+        parse->materials[model->materials[i].name] = i;
+}
+
+// A group line of the filling pass. A part of the file records it: the group's material
+// depends on the lines before the part.
+static void enterGroup(GlmObjParse* parse, GlmGroupSlot* slot) {
+    parse->current = slot;
+    if (parse->part) {
+        parse->part->events.push_back(GlmPartEvent{GLM_EVENT_GROUP, slot->group, {}, {}, 0});
+        return;
+    }
+    slot->group->material = parse->material;
+}
+
+// A material use line of the filling pass; recorded by a part, as its group lines are.
+static void useMaterial(GlmObjParse* parse, const std::string& name) {
+    if (parse->part) {
+        parse->part->events.push_back(
+            GlmPartEvent{GLM_EVENT_MATERIAL, nullptr, name, {}, parse->statementLine});
+        return;
+    }
+    parse->material = findMaterial(parse, name, parse->statementLine);
+    parse->current->group->material = parse->material;
+}
+
+void _glmReplayPartEvents(GlmObjParse* parse, const GlmObjPart& part) {
+    for (const GlmPartEvent& event : part.events) {
+        switch (event.kind) {
+            case GLM_EVENT_WARNING:
+                _glmWarnTexts(parse->options, event.text, event.reported);
+                break;
+            case GLM_EVENT_GROUP:
+                parse->currentGroup = event.group;
+                event.group->material = parse->material;
+                break;
+            case GLM_EVENT_MATERIAL:
+                parse->material = findMaterial(parse, event.text, event.line);
+                parse->currentGroup->material = parse->material;
+                break;
+        }
+    }
+}
+
+// A face statement of the filling pass (its keyword read): its triangles stored, the
+// quick reading of a plain line tried first. False on a failure.
+static bool fillFace(GlmObjParse* parse) {
+    if (plainFace(parse)) return true;
+    GlmResolved first{}, previous{}, latest{};
+    auto store = [parse, &first, &previous, &latest](auto form, const GlmCorner& corner, int k) {
+        previous = latest;
+        if (!resolveCorner<decltype(form)::value>(parse, corner, k == 1 ? &first : &latest))
+            return false;
+        const GlmResolved* triangle[3] = {&first, &previous, &latest};
+        return k < 3 || storeTriangle(parse, triangle);
+    };
+    int corners = readFace(parse, store);
+    if (corners < 0) return false;
+    if (corners < 3) warnShortFace(parse, corners);
+    return true;
 }
 
 // Filling pass: coordinates, triangles, group lists, group materials.
 static bool glmSecondPass(GlmObjParse* parse) {
     GlmText* text = &parse->text;
     GlmModel* model = parse->model;
-    parse->vertices = parse->normals = parse->texcoords = parse->triangles = 0;
-    parse->current = parse->groups.at("default");
-    parse->material = 0;
-    for (uint32_t i = model->materialcount; i-- > 0;)
-        parse->materials[model->materials[i].name] = i;  // the lowest index wins
+    if (!parse->part) {  // a part starts where the parts before it end
+        parse->vertices = parse->normals = parse->texcoords = parse->triangles = 0;
+        parse->current = &parse->groups.at("default");
+        parse->material = 0;
+        mapMaterials(parse);
+    }
     std::string_view word;
     while (!parse->failure->failed && _glmReadWord(text, &word)) {
         parse->statementLine = text->line;
         switch (word[0]) {
             case 'v': {
                 uint64_t* counter = &parse->vertices;
-                uint32_t total = model->vertexcount;
+                uint64_t total = parse->verticesEnd;
                 float* array = model->vertices;
                 int count = 3;
                 const char* keyword = "v";
                 if (word.size() > 1 && word[1] == 'n') {
-                    counter = &parse->normals, total = model->normalcount, array = model->normals;
+                    counter = &parse->normals, total = parse->normalsEnd, array = model->normals;
                     keyword = "vn";
                 } else if (word.size() > 1 && word[1] == 't') {
-                    counter = &parse->texcoords, total = model->texcoordcount;
+                    counter = &parse->texcoords, total = parse->texcoordsEnd;
                     array = model->texcoords, count = 2, keyword = "vt";
                 }
                 if (*counter >= total) {
@@ -734,20 +793,7 @@ static bool glmSecondPass(GlmObjParse* parse) {
                 break;
             }
             case 'f': {
-                if (plainFace<true>(parse)) break;
-                GlmResolved first{}, previous{}, latest{};
-                auto store = [parse, &first, &previous, &latest](auto form, const GlmCorner& corner,
-                                                                 int k) {
-                    previous = latest;
-                    if (!resolveCorner<decltype(form)::value>(parse, corner,
-                                                              k == 1 ? &first : &latest))
-                        return false;
-                    const GlmResolved* triangle[3] = {&first, &previous, &latest};
-                    return k < 3 || storeTriangle(parse, triangle);
-                };
-                int corners = readFace(parse, store);
-                if (corners < 0) return false;
-                if (corners < 3) warnShortFace(parse, corners);
+                if (!fillFace(parse)) return false;
                 break;
             }
             case 'g': {
@@ -757,13 +803,12 @@ static bool glmSecondPass(GlmObjParse* parse) {
                     failPassesDisagree(parse);
                     return false;
                 }
-                parse->current = found->second;
-                parse->current.group->material = parse->material;
+                enterGroup(parse, &found->second);
                 break;
             }
             case 'u':
                 _glmRestOfLine(text, &parse->scratch);
-                selectMaterial(parse, _glmNameOnLine(parse->scratch));
+                useMaterial(parse, _glmNameOnLine(parse->scratch));
                 break;
             default:
                 _glmSkipLine(text);
@@ -771,17 +816,34 @@ static bool glmSecondPass(GlmObjParse* parse) {
         }
     }
     if (parse->failure->failed) return false;
-    bool complete = parse->vertices == model->vertexcount && parse->normals == model->normalcount &&
-                    parse->texcoords == model->texcoordcount &&
-                    parse->triangles == model->trianglecount;
+    bool complete = parse->vertices == parse->verticesEnd && parse->normals == parse->normalsEnd &&
+                    parse->texcoords == parse->texcoordsEnd &&
+                    parse->triangles == parse->trianglesEnd;
     for (const auto& entry : parse->groups)
-        complete = complete && entry.second.group->trianglecount == entry.second.capacity;
+        complete = complete && entry.second.filled == entry.second.capacity;
     if (!complete) failPassesDisagree(parse);
     return complete;
 }
 
-static void failCannotRead(GlmReadFailure* failure, const char* filename) {
-    _glmSetFailure(failure, "glmReadOBJ()", "can't read data file \"%s\".", filename);
+bool _glmCountOBJ(GlmObjParse* parse) {
+    return glmFirstPass(parse);
+}
+
+void _glmAllocateOBJ(GlmObjParse* parse) {
+    allocateArrays(parse);
+}
+
+bool _glmFillOBJ(GlmObjParse* parse) {
+    return glmSecondPass(parse);
+}
+
+void _glmMapMaterials(GlmObjParse* parse) {
+    mapMaterials(parse);
+}
+
+static void failCannotRead(GlmObjParse* parse, const char* filename) {
+    if (_glmSetTextProblem(parse->failure, parse->text, "glmReadOBJ()")) return;
+    _glmSetFailure(parse->failure, "glmReadOBJ()", "can't read data file \"%s\".", filename);
 }
 
 GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
@@ -789,12 +851,15 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
     GLM_ASSERT(filename);
     GLM_ASSERT(failure);
     *failure = GlmReadFailure{};
+    GlmModel* parallel = nullptr;
+    if (options && _glmParseOBJParallel(filename, failure, options, &parallel)) return parallel;
     const GlmLoadOptions exact{};
     GlmObjParse parse{};
     parse.failure = failure;
     parse.options = options ? options : &exact;
     if (!_glmTextOpen(&parse.text, filename)) {
-        _glmSetFailure(failure, "glmReadOBJ()", "can't open data file \"%s\".", filename);
+        if (!_glmSetTextProblem(failure, parse.text, "glmReadOBJ()"))
+            _glmSetFailure(failure, "glmReadOBJ()", "can't open data file \"%s\".", filename);
         return nullptr;
     }
     GlmModel* model = static_cast<GlmModel*>(_glmCalloc(1, sizeof(GlmModel), "glmReadOBJ()"));
@@ -802,19 +867,23 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
     parse.model = model;
     bool ok = glmFirstPass(&parse);
     if (ok && parse.text.readFailed) {
-        failCannotRead(failure, filename);
+        failCannotRead(&parse, filename);
         ok = false;
     }
     if (ok) {
         allocateArrays(&parse);
         if (!_glmTextRewind(&parse.text)) {
-            failCannotRead(failure, filename);
+            failCannotRead(&parse, filename);
             ok = false;
         }
     }
     ok = ok && glmSecondPass(&parse);
+    if (ok && parse.text.changed) {
+        failPassesDisagree(&parse);
+        ok = false;
+    }
     if (ok && parse.text.readFailed) {
-        failCannotRead(failure, filename);
+        failCannotRead(&parse, filename);
         ok = false;
     }
     _glmTextClose(&parse.text);

@@ -132,13 +132,17 @@ bool _glmParseMTL(GlmModel* model, const char* name, GlmReadFailure* failure,
     std::free(directory);
     GlmText text;
     if (!_glmTextOpen(&text, path.c_str())) {
-        _glmSetFailure(failure, "glmReadMTL()", "can't open material file \"%s\".", path.c_str());
+        if (!_glmSetTextProblem(failure, text, "glmReadMTL()"))
+            _glmSetFailure(failure, "glmReadMTL()", "can't open material file \"%s\".",
+                           path.c_str());
         return false;
     }
     uint64_t count = 0;
     bool ok = countMaterials(&text, path, &count, failure);
     if (ok && (text.readFailed || !_glmTextRewind(&text))) {
-        _glmSetFailure(failure, "glmReadMTL()", "can't read material file \"%s\".", path.c_str());
+        if (!_glmSetTextProblem(failure, text, "glmReadMTL()"))
+            _glmSetFailure(failure, "glmReadMTL()", "can't read material file \"%s\".",
+                           path.c_str());
         ok = false;
     }
     if (ok) {
@@ -151,7 +155,14 @@ bool _glmParseMTL(GlmModel* model, const char* name, GlmReadFailure* failure,
         ok = fillMaterials(model, &text, failure);
     }
     if (ok && text.readFailed) {
-        _glmSetFailure(failure, "glmReadMTL()", "can't read material file \"%s\".", path.c_str());
+        if (!_glmSetTextProblem(failure, text, "glmReadMTL()"))
+            _glmSetFailure(failure, "glmReadMTL()", "can't read material file \"%s\".",
+                           path.c_str());
+        ok = false;
+    }
+    if (ok && text.changed) {
+        _glmSetFailure(failure, "glmReadMTL()", "%s: the file changed while it was read.",
+                       path.c_str());
         ok = false;
     }
     _glmTextClose(&text);
