@@ -77,7 +77,8 @@ struct GlmGroup {
 
 struct GlmModel {
     char* filepath;           // copy of the path the model was read from
-    char* mtlfile;            // material library name as the mtllib line gave it, or null
+    char* mtlfile;            // library name as the mtllib line gave it (exported: the first
+                              // library read), or null
     uint32_t vertexcount;     // number of vertices
     float* vertices;          // (vertexcount + 1) * 3 floats, from 1; always allocated
     uint32_t normalcount;     // number of normals
@@ -130,8 +131,10 @@ struct GlmLoadOptions {
 // continues in another group record of the same name); "o" starts a group like "g"; names
 // are the rest of the line, trimmed, without a "#" comment; "mtllib" may name several
 // libraries, merged in order (a material's first definition wins); a library's own
-// "default" material gives material 0 its values; the MTL's Ns, d, Tr, Ke and map_Kd are
-// read as the format describes them; a library that cannot be opened, or a normal or
+// "default" material gives material 0 its values (statements before a library's first
+// newmtl belong to no material); a usemtl finds the materials of the libraries named
+// before it; the MTL's Ns, d, Tr, Ke and map_Kd are read as the format describes them
+// (Ni and unknown statements are skipped); a library that cannot be opened, or a normal or
 // texture index that names no element, is a warning (the index becomes 0); non-convex
 // polygons are cut by ear clipping, convex ones by a fan.
 GlmModel* glmLoadOBJ(const char* filename, const GlmLoadOptions* options, char** error);

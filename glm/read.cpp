@@ -1,11 +1,21 @@
 // read.cpp: glmReadOBJ, the two passes over an OBJ file, faces and groups.
 //
 // The first pass counts vertices, normals, texture coordinates and triangles (in all and
-// per group), creates the groups and reads the material library; then every array is
-// allocated once at its final size, and the second pass fills them. Both passes consume
-// every statement with the same routines, so the counted sizes hold; the second pass
-// still checks each slot it fills, so a disagreement would be a clean failure.
+// per group), creates the group records and reads the material libraries; then every
+// array is allocated once at its final size, and the second pass fills them. Both passes
+// consume every statement with the same routines, so the counted sizes hold; the second
+// pass still checks each slot it fills, so a disagreement would be a clean failure. The
+// first pass also lists the record each group statement selects, which the second
+// follows instead of finding names again.
+//
+// Both passes exist once per set of rules (a template argument): the exact rules, which
+// glmReadOBJ keeps, and the exported ones, which differ only in the statements they
+// recognise, how names are taken, the record a material change selects, the libraries,
+// and, after the second pass, the cutting of polygons that are not convex. The passes
+// also serve a part of the file read on a thread of its own (read_parallel.cpp), by the
+// exact rules only.
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
@@ -15,6 +25,9 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "glm/internal.h"
 #include "glm/read.h"
@@ -110,10 +123,10 @@ static void failIndexOverflow(GlmObjParse* parse) {
 // and hands each corner to `corner` with its position from 1. Returns the number of
 // corners, or -1 on failure. Shared by both passes so that both consume the same text.
 template <GlmFaceForm Form, typename Corner>
-static int readCorners(GlmObjParse* parse, const GlmCorner& first, Corner& corner) {
+static int64_t readCorners(GlmObjParse* parse, const GlmCorner& first, Corner& corner) {
     GlmText* text = &parse->text;
     constexpr std::integral_constant<GlmFaceForm, Form> form{};
-    int corners = 0;
+    int64_t corners = 0;  // 64 bits: a face may have more than 2^31 corners
     if (!corner(form, first, ++corners)) return -1;
     bool overflow = false;
     while (_glmSkipSpace(text)) {
@@ -132,7 +145,7 @@ static int readCorners(GlmObjParse* parse, const GlmCorner& first, Corner& corne
 
 // Reads a face statement (its keyword is read): see readCorners.
 template <typename Corner>
-static int readFace(GlmObjParse* parse, Corner corner) {
+static int64_t readFace(GlmObjParse* parse, Corner corner) {
     GlmText* text = &parse->text;
     if (!_glmSkipSpace(text)) return 0;
     const char* word = text->p;
@@ -164,15 +177,15 @@ static int readFace(GlmObjParse* parse, Corner corner) {
 // The corners of a face, its keyword read, for the counting pass: a plain line is counted
 // without converting its indices, unless a number on a later line would go on with the
 // face (or the next line lies in the next block); the exact reading takes every other.
-static int countFaceCorners(GlmObjParse* parse) {
+static int64_t countFaceCorners(GlmObjParse* parse) {
     GlmText* text = &parse->text;
-    int corners = 0;
+    int64_t corners = 0;
     const char* lineEnd = nullptr;
     if (_glmCountPlainFace(text->p, &corners, &lineEnd) && _glmFaceEndsAtLine(lineEnd, text->end)) {
         text->p = lineEnd;
         return corners;
     }
-    auto count = [](auto, const GlmCorner&, int) { return true; };
+    auto count = [](auto, const GlmCorner&, int64_t) { return true; };
     return readFace(parse, count);
 }
 
@@ -189,24 +202,123 @@ static std::string groupKey(const std::string& name) {
     return std::string(name.c_str());
 }
 
-// The group of that name, created when new; the map keeps the list walk out of the pass.
-// A part of the file counts its groups without creating them: the parts' names are joined
-// in file order once every part is counted.
-static GlmGroupSlot* ensureGroupSlot(GlmObjParse* parse, const std::string& name) {
-    std::string key = groupKey(name);
-    auto found = parse->groups.find(key);
-    if (found != parse->groups.end()) return &found->second;
+static bool exportedRules(const GlmObjParse* parse) {
+    return (parse->options->flags & GLM_LOAD_EXPORTED) != 0;
+}
+
+// The hash of a record's key: its name, and by the exported rules its material.
+static uint32_t recordHash(std::string_view name, uint32_t material) {
+    uint64_t h = std::hash<std::string_view>{}(name) ^ (uint64_t(material) * 0x9E3779B97F4A7C15u);
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9u;
+    return uint32_t(h >> 32);
+}
+
+// The name of a record: its group's, or, while a part is counted and no group is made
+// yet, the one the part keeps for it.
+static std::string_view recordName(const GlmObjParse* parse, uint32_t record) {
+    if (parse->part) return parse->part->names[record];
+    return parse->records[record].group->name;
+}
+
+// The index of the record of that name (and, exported, that material), or -1. An open-
+// addressed table of small slots: at millions of groups, lookups in a table of nodes spent
+// most of the read waiting on memory.
+static int64_t findRecord(const GlmObjParse* parse, std::string_view name, uint32_t material,
+                          uint32_t hash) {
+    const std::vector<GlmRecordSlot>& table = parse->recordTable;
+    if (table.empty()) return -1;
+    const size_t mask = table.size() - 1;
+    const bool byMaterial = exportedRules(parse);
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const GlmRecordSlot& slot = table[at];
+        if (slot.record == 0) return -1;
+        if (slot.hash != hash) continue;
+        const uint32_t record = slot.record - 1;
+        if ((!byMaterial || parse->records[record].group->material == material) &&
+            name == recordName(parse, record))
+            return record;
+    }
+}
+
+static void placeRecord(std::vector<GlmRecordSlot>* table, GlmRecordSlot slot) {
+    const size_t mask = table->size() - 1;
+    size_t at = slot.hash & mask;
+    while ((*table)[at].record != 0) at = (at + 1) & mask;
+    (*table)[at] = slot;
+}
+
+// Files the record under a key's hash; the table stays at most half full.
+static void fileRecord(GlmObjParse* parse, uint32_t hash, uint32_t index) {
+    std::vector<GlmRecordSlot>& table = parse->recordTable;
+    if (2 * (parse->recordTableUsed + 1) > table.size()) {
+        std::vector<GlmRecordSlot> grown(std::max<size_t>(64, 2 * table.size()));
+        for (const GlmRecordSlot& slot : table)
+            if (slot.record != 0) placeRecord(&grown, slot);
+        table.swap(grown);
+    }
+    placeRecord(&table, GlmRecordSlot{hash, index + 1});
+    ++parse->recordTableUsed;
+}
+
+// The record of that name (a C string) and, by the exported rules, that material, made
+// when new; false past the limit of groups. A part of the file makes its records without
+// groups: the parts' names are joined in file order once every part is counted.
+static bool findOrMakeRecord(GlmObjParse* parse, const std::string& name, uint32_t material,
+                             uint32_t* index) {
+    if (!exportedRules(parse)) material = 0;
+    const uint32_t hash = recordHash(name, material);
+    int64_t found = findRecord(parse, name, material, hash);
+    if (found >= 0) {
+        *index = uint32_t(found);
+        return true;
+    }
+    if (parse->records.size() >= kGlmMaxCount) {
+        uint64_t groups = parse->records.size();
+        if (!countAdd(parse, &groups, 1, "groups")) return false;
+    }
+    *index = uint32_t(parse->records.size());
     GlmGroup* group = nullptr;
-    if (parse->part)
-        parse->part->groupOrder.push_back(key);
-    else
-        group = _glmNewGroup(parse->model, key.c_str());
-    return &parse->groups.emplace(std::move(key), GlmGroupSlot{group, 0, 0}).first->second;
+    if (parse->part) {
+        parse->part->names.push_back(name);
+    } else {
+        group = _glmNewGroup(parse->model, name.c_str());
+        group->material = material;
+    }
+    parse->records.push_back(GlmGroupSlot{group, 0, 0});
+    fileRecord(parse, hash, *index);
+    return true;
+}
+
+bool _glmGroupRecord(GlmObjParse* parse, const std::string& name, uint32_t* index) {
+    return findOrMakeRecord(parse, name, 0, index);
+}
+
+// Selects, for both passes, the record of that name and, by the exported rules, that
+// material; makes it when new.
+static bool selectRecord(GlmObjParse* parse, const std::string& name, uint32_t material) {
+    uint32_t index;
+    if (!findOrMakeRecord(parse, name, material, &index)) return false;
+    parse->currentRecord = index;
+    parse->selections.push_back(index);
+    return true;
+}
+
+// The first record the counting pass selects: "default", or for a part of the file the
+// group current where it starts, which has no name until the parts are joined.
+static bool selectFirstRecord(GlmObjParse* parse) {
+    parse->groupName = "default";
+    if (!parse->part) return selectRecord(parse, "default", 0);
+    parse->part->names.push_back("");
+    parse->records.push_back(GlmGroupSlot{nullptr, 0, 0});
+    parse->currentRecord = 0;
+    parse->selections.push_back(0);
+    return true;
 }
 
 static void failUnknownToken(GlmObjParse* parse, std::string_view word) {
     // The word as "%s" prints it: up to a NUL byte.
-    std::string quoted = "Unknown token \"" + std::string(word.substr(0, word.find('\0'))) + "\".";
+    std::string quoted = "Unknown token \"" + _glmQuote(word.substr(0, word.find('\0'))) + "\".";
     _glmSetFailureTexts(
         parse->failure, true, "glmFirstPass(): " + quoted + "\n",
         std::string(parse->text.path) + ":" + std::to_string(parse->text.line) + ": " + quoted);
@@ -267,7 +379,7 @@ static inline const char* plainCorner(const char* p, int32_t written[3]) {
 // corners and resolves and stores each triangle. Returns the corners, or
 // 0 when the line is not plain. A count of fewer than three is not plain either: it warns.
 template <GlmFaceForm Form>
-static int plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t firstWritten[3]) {
+static int64_t plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t firstWritten[3]) {
     constexpr bool hasTexture = Form == GLM_FORM_VERTEX_TEXTURE || Form == GLM_FORM_ALL;
     constexpr bool hasNormal = Form == GLM_FORM_VERTEX_NORMAL || Form == GLM_FORM_ALL;
     constexpr int normalField = Form == GLM_FORM_ALL ? 2 : 1;
@@ -284,7 +396,7 @@ static int plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t fir
         return ok;
     };
     if (!resolve(firstWritten, &first)) return 0;
-    int corners = 1;
+    int64_t corners = 1;
     for (;;) {
         while (_glmByteClass(p) == GLM_BYTE_BLANK) ++p;
         if (*p == '\n') break;
@@ -327,7 +439,7 @@ static int plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t fir
 // A plain face line at the text (its keyword read): its corners, the text left at its line
 // feed, and its triangles stored. 0 when it is not plain; then nothing has
 // changed that the exact reading would not set again.
-static int plainFace(GlmObjParse* parse) {
+static int64_t plainFace(GlmObjParse* parse) {
     const char* p = parse->text.p;
     while (_glmByteClass(p) == GLM_BYTE_BLANK) ++p;
     int32_t written[3] = {0, 0, 0};
@@ -335,7 +447,7 @@ static int plainFace(GlmObjParse* parse) {
     if (!p) return 0;
     const uint64_t triangles = parse->triangles;
     const uint32_t groupTriangles = parse->current->filled;
-    int corners = 0;
+    int64_t corners = 0;
     if (*p != '/') {
         if (_glmByteClass(p) == GLM_BYTE_BLANK || *p == '\n')
             corners = plainFaceCorners<GLM_FORM_VERTEX>(parse, p, written);
@@ -362,13 +474,14 @@ static int plainFace(GlmObjParse* parse) {
 
 // The common lines from the text's next statement on, counted by the quick scan; the
 // exact reading goes on where it stops.
+template <bool Exported>
 static void countCommonLines(GlmObjParse* parse, GlmGroupSlot* group) {
     GlmText* text = &parse->text;
     if (text->p == text->end) return;
     GlmLineCounts counts{parse->vertices,  parse->normals,  parse->texcoords,
                          parse->triangles, group->capacity, 0,
                          kGlmMaxCount};
-    text->p = _glmCountLines(text->p, text->end, &counts);
+    text->p = _glmCountLines<Exported>(text->p, text->end, &counts);
     parse->vertices = counts.vertices;
     parse->normals = counts.normals;
     parse->texcoords = counts.texcoords;
@@ -377,15 +490,175 @@ static void countCommonLines(GlmObjParse* parse, GlmGroupSlot* group) {
     text->line += counts.lines;
 }
 
-// Counting pass: sizes of every array, the groups and their triangle counts.
+// Whether a word is a statement the exported rules read; they skip every other.
+static bool isExportedKeyword(std::string_view word) {
+    switch (word.size()) {
+        case 1:
+            return word[0] == 'v' || word[0] == 'f' || word[0] == 'g' || word[0] == 'o';
+        case 2:
+            return word == "vn" || word == "vt";
+        case 6:
+            return word == "mtllib" || word == "usemtl";
+        default:
+            return false;
+    }
+}
+
+// The material of that name among `names`, as glmFindMaterial finds it (names compare as
+// C strings, the first match wins), with its message, for the line `line`, for a name the
+// model lacks.
+static uint32_t findMaterial(GlmObjParse* parse,
+                             const std::unordered_map<std::string, uint32_t>& names,
+                             const std::string& name, uint64_t line) {
+    auto found = names.find(name);
+    if (found == names.end() && name.find('\0') != std::string::npos)
+        found = names.find(std::string(name.c_str()));
+    if (found != names.end()) return found->second;
+    std::string quoted = "can't find material \"" + _glmQuote(name.c_str()) + "\".";
+    _glmWarnTexts(parse->options, "glmFindMaterial():  " + quoted + "\n",
+                  std::string(parse->text.path) + ":" + std::to_string(line) + ": " + quoted);
+    return 0;
+}
+
+bool _glmUseLibrary(GlmObjParse* parse, const std::string& name) {
+    GlmModel* model = parse->model;
+    std::free(model->mtlfile);
+    model->mtlfile = _glmStrdup(name.c_str(), "glmReadOBJ()");
+    auto found = parse->libraries.find(model->mtlfile);
+    if (found == parse->libraries.end()) {
+        GlmMaterialLibrary library;
+        if (!_glmParseMaterialFile(_glmLibraryPath(model, model->mtlfile), false, &library,
+                                   parse->failure))
+            return false;
+        found = parse->libraries.emplace(model->mtlfile, library).first;
+    }
+    parse->lastLibrary = &found->second;
+    return true;
+}
+
+void _glmSettleLibraries(GlmObjParse* parse, bool keep) {
+    if (keep && parse->lastLibrary) {
+        parse->model->materials = parse->lastLibrary->materials;
+        parse->model->materialcount = parse->lastLibrary->count;
+        *parse->lastLibrary = GlmMaterialLibrary{};
+    }
+    parse->lastLibrary = nullptr;
+    for (auto& entry : parse->libraries)
+        _glmFreeMaterialArray(entry.second.materials, entry.second.count);
+    parse->libraries.clear();
+}
+
+// Exact rules: the library the line names replaces the model's materials once the pass
+// ends. Each name is parsed once. A part of the file keeps the names, for the libraries
+// to be read in file order once every part is counted.
+static bool readLibraryExact(GlmObjParse* parse) {
+    _glmRestOfLine(&parse->text, &parse->scratch);
+    std::string name = _glmNameOnLine(parse->scratch);
+    if (name.empty()) return true;
+    if (parse->part) {
+        parse->part->libraries.push_back(name);
+        return true;
+    }
+    return _glmUseLibrary(parse, name);
+}
+
+static bool isRegularFile(const std::string& path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The library names of a line by the exported rules: the whole name when that file
+// exists, else its words.
+static std::vector<std::string> libraryNames(const GlmModel* model, const std::string& whole) {
+    if (whole.find_first_of(" \t\r\v\f") == std::string::npos ||
+        isRegularFile(_glmLibraryPath(model, whole)))
+        return {whole};
+    std::vector<std::string> names;
+    size_t i = 0;
+    while (i < whole.size()) {
+        size_t first = whole.find_first_not_of(" \t\r\v\f", i);
+        if (first == std::string::npos) break;
+        i = whole.find_first_of(" \t\r\v\f", first);
+        if (i == std::string::npos) i = whole.size();
+        names.push_back(whole.substr(first, i - first));
+    }
+    return names;
+}
+
+// Exported rules: every library the line names is merged into the model's materials, each
+// once; one that cannot be opened is a warning.
+static bool readLibrariesExported(GlmObjParse* parse) {
+    GlmModel* model = parse->model;
+    const uint64_t line = parse->text.line;
+    _glmRestOfLine(&parse->text, &parse->scratch);
+    std::string whole = groupKey(_glmTrimmedName(parse->scratch));
+    if (whole.empty()) return true;
+    for (const std::string& name : libraryNames(model, whole)) {
+        if (!parse->libraries.emplace(name, GlmMaterialLibrary{}).second) continue;
+        std::string path = _glmLibraryPath(model, name);
+        GlmMaterialLibrary library;
+        GlmReadFailure failure{};
+        if (!_glmParseMaterialFile(path, true, &library, &failure)) {
+            if (!library.missing) {
+                *parse->failure = failure;
+                return false;
+            }
+            _glmWarn(parse->options, "glmReadOBJ()",
+                     "%s:%" PRIu64 ": can't open material file \"%s\"; no materials from it.",
+                     parse->text.path, line, _glmQuote(path).c_str());
+            continue;
+        }
+        _glmMergeMaterials(model, &library, path, &parse->merge, parse->options);
+        if (!model->mtlfile) model->mtlfile = _glmStrdup(name.c_str(), "glmReadOBJ()");
+    }
+    return true;
+}
+
+// Exported rules: a group or object line selects the record of its name and the current
+// material; a bare one selects "default".
+static bool selectGroupExported(GlmObjParse* parse) {
+    _glmRestOfLine(&parse->text, &parse->scratch);
+    std::string name = groupKey(_glmTrimmedName(parse->scratch));
+    parse->groupName = name.empty() ? "default" : name;
+    return selectRecord(parse, parse->groupName, parse->material);
+}
+
+// Exported rules: a material line makes its material current. A group that already has
+// triangles goes on in the record of its name and that material; one without any takes
+// the material itself (unless that record exists).
+static bool useMaterialExported(GlmObjParse* parse) {
+    parse->statementLine = parse->text.line;
+    _glmRestOfLine(&parse->text, &parse->scratch);
+    uint32_t material = findMaterial(parse, parse->merge.names, _glmTrimmedName(parse->scratch),
+                                     parse->statementLine);
+    parse->material = material;
+    GlmGroupSlot& slot = parse->records[parse->currentRecord];
+    const uint32_t hash = recordHash(parse->groupName, material);
+    if (slot.capacity == 0 && findRecord(parse, parse->groupName, material, hash) < 0) {
+        // The slot of the old key stays, but no longer matches: lookups compare the material.
+        slot.group->material = material;
+        fileRecord(parse, hash, parse->currentRecord);
+        parse->selections.push_back(parse->currentRecord);
+        return true;
+    }
+    return selectRecord(parse, parse->groupName, material);
+}
+
+// Counting pass: sizes of every array, the group records and their triangle counts.
+template <bool Exported>
 static bool glmFirstPass(GlmObjParse* parse) {
     GlmText* text = &parse->text;
-    GlmModel* model = parse->model;
-    GlmGroupSlot* group = parse->part ? &parse->part->inherited : ensureGroupSlot(parse, "default");
+    if (!selectFirstRecord(parse)) return false;
+    // Records are only made at a selection, which fetches this again.
+    GlmGroupSlot* group = &parse->records[parse->currentRecord];
     std::string_view word;
     while (!parse->failure->failed) {
-        countCommonLines(parse, group);
+        countCommonLines<Exported>(parse, group);
         if (!_glmReadWord(text, &word)) break;
+        if (Exported && !isExportedKeyword(word)) {
+            _glmSkipLine(text);
+            continue;
+        }
         switch (word[0]) {
             case 'v': {
                 uint64_t* counter = &parse->vertices;
@@ -405,7 +678,7 @@ static bool glmFirstPass(GlmObjParse* parse) {
                 break;
             }
             case 'f': {
-                int corners = countFaceCorners(parse);
+                int64_t corners = countFaceCorners(parse);
                 if (corners < 0) return false;
                 if (corners >= 3) {
                     uint64_t added = uint64_t(corners) - 2;
@@ -414,32 +687,33 @@ static bool glmFirstPass(GlmObjParse* parse) {
                 }
                 break;
             }
-            case 'g':
-                _glmRestOfLine(text, &parse->scratch);
-                if (parse->groups.size() >= kGlmMaxCount) {
-                    uint64_t groups = parse->groups.size();
-                    if (!countAdd(parse, &groups, 1, "groups")) return false;
-                }
-                group = ensureGroupSlot(parse, parse->scratch);
-                if (parse->part) {
-                    parse->part->hasGroupLine = true;
-                    parse->part->lastGroup = groupKey(parse->scratch);
-                }
-                break;
-            case 'm': {
-                _glmRestOfLine(text, &parse->scratch);
-                std::string name = _glmNameOnLine(parse->scratch);
-                if (name.empty()) break;
-                if (parse->part) {  // read once every part is counted, in file order
-                    parse->part->libraries.push_back(name);
+            case 'o':
+                if (!Exported) {
+                    _glmSkipLine(text);
                     break;
                 }
-                std::free(model->mtlfile);
-                model->mtlfile = _glmStrdup(name.c_str(), "glmReadOBJ()");
-                if (!_glmParseMTL(model, model->mtlfile, parse->failure, parse->options))
+                [[fallthrough]];
+            case 'g':
+                if (Exported) {
+                    if (!selectGroupExported(parse)) return false;
+                } else {
+                    _glmRestOfLine(text, &parse->scratch);
+                    if (!selectRecord(parse, groupKey(parse->scratch), 0)) return false;
+                }
+                group = &parse->records[parse->currentRecord];
+                break;
+            case 'm':
+                if (!(Exported ? readLibrariesExported(parse) : readLibraryExact(parse)))
                     return false;
                 break;
-            }
+            case 'u':
+                if (!Exported) {
+                    _glmSkipLine(text);
+                    break;
+                }
+                if (!useMaterialExported(parse)) return false;
+                group = &parse->records[parse->currentRecord];
+                break;
             default:
                 _glmSkipLine(text);
                 break;
@@ -479,8 +753,7 @@ static void allocateArrays(GlmObjParse* parse) {
     // triangle it does not reach fails the read.
     model->triangles =
         static_cast<GlmTriangle*>(allocate(size_t(model->trianglecount) * sizeof(GlmTriangle)));
-    for (auto& entry : parse->groups) {
-        GlmGroupSlot& slot = entry.second;
+    for (GlmGroupSlot& slot : parse->records) {
         slot.group->trianglecount = slot.capacity;
         slot.group->triangles =
             static_cast<uint32_t*>(allocate(size_t(slot.capacity) * sizeof(uint32_t)));
@@ -549,43 +822,6 @@ static inline __attribute__((always_inline)) bool readCoordinateLine(GlmObjParse
     return true;
 }
 
-// Reports an index that names no element.
-static bool failIndex(GlmObjParse* parse, const char* kind, int32_t written, uint64_t read,
-                      uint32_t total) {
-    const char* path = parse->text.path;
-    uint64_t line = parse->text.line;
-    if (written == 0) {
-        _glmSetFailure(parse->failure, "glmReadOBJ()",
-                       "%s:%" PRIu64
-                       ": %s index 0 names no element "
-                       "(indices count from 1).",
-                       path, line, kind);
-    } else if (written > 0) {
-        _glmSetFailure(parse->failure, "glmReadOBJ()",
-                       "%s:%" PRIu64 ": %s index %" PRId32
-                       " names no element (the file has %" PRIu32 ").",
-                       path, line, kind, written, total);
-    } else {
-        _glmSetFailure(parse->failure, "glmReadOBJ()",
-                       "%s:%" PRIu64 ": %s index %" PRId32 " names no element (%" PRIu64
-                       " read before this face).",
-                       path, line, kind, written, read);
-    }
-    return false;
-}
-
-// Turns an index as written into one that names an existing element: a negative index
-// counts back from the `read` items before the face, a positive one may name an item
-// defined later in the file.
-static inline bool resolveIndex(GlmObjParse* parse, const char* kind, int32_t written,
-                                uint64_t read, uint32_t total, uint32_t* index) {
-    int64_t resolved = written < 0 ? int64_t(read) + 1 + written : written;
-    if (written == 0 || resolved < 1 || resolved > int64_t(total))
-        return failIndex(parse, kind, written, read, total);
-    *index = uint32_t(resolved);
-    return true;
-}
-
 // A warning, as printed without a callback and as reported to one. A part of the file
 // keeps its warnings for the caller to give out in file order.
 static void warn(GlmObjParse* parse, std::string printed, std::string reported) {
@@ -615,6 +851,43 @@ static void warnf(GlmObjParse* parse, const char* format, ...) {
 static void warnMissingIndex(GlmObjParse* parse, const char* kind) {
     warnf(parse, "%s:%" PRIu64 ": a face corner lacks its %s index; using 0.", parse->text.path,
           parse->text.line, kind);
+}
+
+// Reports an index that names no element: a failure, but by the exported rules a warning
+// for a texture coordinate or normal index, which becomes 0. Returns whether to go on.
+static bool failIndex(GlmObjParse* parse, const char* kind, int32_t written, uint64_t read,
+                      uint32_t total, uint32_t* index) {
+    char why[64];
+    if (written == 0)
+        std::snprintf(why, sizeof why, "indices count from 1");
+    else if (written > 0)
+        std::snprintf(why, sizeof why, "the file has %" PRIu32, total);
+    else
+        std::snprintf(why, sizeof why, "%" PRIu64 " read before this face", read);
+    const char* path = parse->text.path;
+    const uint64_t line = parse->text.line;
+    if (exportedRules(parse) && std::strcmp(kind, "vertex") != 0) {
+        warnf(parse, "%s:%" PRIu64 ": %s index %" PRId32 " names no element (%s); using 0.", path,
+              line, kind, written, why);
+        *index = 0;
+        return true;
+    }
+    _glmSetFailure(parse->failure, "glmReadOBJ()",
+                   "%s:%" PRIu64 ": %s index %" PRId32 " names no element (%s).", path, line, kind,
+                   written, why);
+    return false;
+}
+
+// Turns an index as written into one that names an existing element: a negative index
+// counts back from the `read` items before the face, a positive one may name an item
+// defined later in the file.
+static inline bool resolveIndex(GlmObjParse* parse, const char* kind, int32_t written,
+                                uint64_t read, uint32_t total, uint32_t* index) {
+    int64_t resolved = written < 0 ? int64_t(read) + 1 + written : written;
+    if (written == 0 || resolved < 1 || resolved > int64_t(total))
+        return failIndex(parse, kind, written, read, total, index);
+    *index = uint32_t(resolved);
+    return true;
 }
 
 // Resolves a corner of a face of the given form; an index the corner lacks becomes 0
@@ -668,24 +941,9 @@ static inline __attribute__((always_inline)) bool storeTriangle(GlmObjParse* par
     return true;
 }
 
-static void warnShortFace(GlmObjParse* parse, int corners) {
-    warnf(parse, "%s:%" PRIu64 ": a face with %d corner%s gives no triangle.", parse->text.path,
-          parse->statementLine, corners, corners == 1 ? "" : "s");
-}
-
-// The material of that name, as glmFindMaterial finds it (names compare as C strings, the
-// first match wins), with its message for a name the model lacks.
-static uint32_t findMaterial(GlmObjParse* parse, const std::string& name, uint64_t line) {
-    auto found = parse->materials.find(name);
-    if (found == parse->materials.end() && name.find('\0') != std::string::npos)
-        found = parse->materials.find(std::string(name.c_str()));
-    if (found != parse->materials.end()) return found->second;
-    _glmWarnTexts(
-        parse->options,
-        "glmFindMaterial():  can't find material \"" + std::string(name.c_str()) + "\".\n",
-        std::string(parse->text.path) + ":" + std::to_string(line) + ": can't find material \"" +
-            std::string(name.c_str()) + "\".");
-    return 0;
+static void warnShortFace(GlmObjParse* parse, int64_t corners) {
+    warnf(parse, "%s:%" PRIu64 ": a face with %" PRId64 " corner%s gives no triangle.",
+          parse->text.path, parse->statementLine, corners, corners == 1 ? "" : "s");
 }
 
 // The materials map: the first of several materials of one name wins.
@@ -713,7 +971,7 @@ static void useMaterial(GlmObjParse* parse, const std::string& name) {
             GlmPartEvent{GLM_EVENT_MATERIAL, nullptr, name, {}, parse->statementLine});
         return;
     }
-    parse->material = findMaterial(parse, name, parse->statementLine);
+    parse->material = findMaterial(parse, parse->materials, name, parse->statementLine);
     parse->current->group->material = parse->material;
 }
 
@@ -728,7 +986,7 @@ void _glmReplayPartEvents(GlmObjParse* parse, const GlmObjPart& part) {
                 event.group->material = parse->material;
                 break;
             case GLM_EVENT_MATERIAL:
-                parse->material = findMaterial(parse, event.text, event.line);
+                parse->material = findMaterial(parse, parse->materials, event.text, event.line);
                 parse->currentGroup->material = parse->material;
                 break;
         }
@@ -736,36 +994,54 @@ void _glmReplayPartEvents(GlmObjParse* parse, const GlmObjPart& part) {
 }
 
 // A face statement of the filling pass (its keyword read): its triangles stored, the
-// quick reading of a plain line tried first. False on a failure.
-static bool fillFace(GlmObjParse* parse) {
-    if (plainFace(parse)) return true;
+// quick reading of a plain line tried first. Returns its corners, or -1 on a failure.
+static int64_t fillFace(GlmObjParse* parse) {
+    int64_t corners = plainFace(parse);
+    if (corners > 0) return corners;
     GlmResolved first{}, previous{}, latest{};
-    auto store = [parse, &first, &previous, &latest](auto form, const GlmCorner& corner, int k) {
+    auto store = [parse, &first, &previous, &latest](auto form, const GlmCorner& corner,
+                                                     int64_t k) {
         previous = latest;
         if (!resolveCorner<decltype(form)::value>(parse, corner, k == 1 ? &first : &latest))
             return false;
         const GlmResolved* triangle[3] = {&first, &previous, &latest};
         return k < 3 || storeTriangle(parse, triangle);
     };
-    int corners = readFace(parse, store);
-    if (corners < 0) return false;
-    if (corners < 3) warnShortFace(parse, corners);
+    corners = readFace(parse, store);
+    if (corners >= 0 && corners < 3) warnShortFace(parse, corners);
+    return corners;
+}
+
+// Makes the next record the first pass selected current; false when there is none.
+static bool followSelection(GlmObjParse* parse) {
+    if (parse->selected >= parse->selections.size()) return false;
+    parse->currentRecord = parse->selections[parse->selected++];
+    parse->current = &parse->records[parse->currentRecord];
     return true;
 }
 
 // Filling pass: coordinates, triangles, group lists, group materials.
+template <bool Exported>
 static bool glmSecondPass(GlmObjParse* parse) {
     GlmText* text = &parse->text;
     GlmModel* model = parse->model;
     if (!parse->part) {  // a part starts where the parts before it end
         parse->vertices = parse->normals = parse->texcoords = parse->triangles = 0;
-        parse->current = &parse->groups.at("default");
         parse->material = 0;
-        mapMaterials(parse);
+        if (!Exported) mapMaterials(parse);
+    }
+    parse->selected = 0;
+    if (!followSelection(parse)) {  // "default", or the group a part starts in
+        failPassesDisagree(parse);
+        return false;
     }
     std::string_view word;
     while (!parse->failure->failed && _glmReadWord(text, &word)) {
         parse->statementLine = text->line;
+        if (Exported && !isExportedKeyword(word)) {
+            _glmSkipLine(text);
+            continue;
+        }
         switch (word[0]) {
             case 'v': {
                 uint64_t* counter = &parse->vertices;
@@ -793,20 +1069,37 @@ static bool glmSecondPass(GlmObjParse* parse) {
                 break;
             }
             case 'f': {
-                if (!fillFace(parse)) return false;
+                const uint64_t firstTriangle = parse->triangles;
+                int64_t corners = fillFace(parse);
+                if (corners < 0) return false;
+                if (Exported && corners >= 4)
+                    parse->polygons.push_back(
+                        GlmPolygon{uint32_t(firstTriangle), uint64_t(corners)});
                 break;
             }
-            case 'g': {
-                _glmRestOfLine(text, &parse->scratch);
-                auto found = parse->groups.find(groupKey(parse->scratch));
-                if (found == parse->groups.end()) {
+            case 'o':
+                if (!Exported) {
+                    _glmSkipLine(text);
+                    break;
+                }
+                [[fallthrough]];
+            case 'g':
+                _glmSkipLine(text);
+                if (!followSelection(parse)) {
                     failPassesDisagree(parse);
                     return false;
                 }
-                enterGroup(parse, &found->second);
+                if (!Exported) enterGroup(parse, parse->current);
                 break;
-            }
             case 'u':
+                if (Exported) {
+                    _glmSkipLine(text);
+                    if (!followSelection(parse)) {
+                        failPassesDisagree(parse);
+                        return false;
+                    }
+                    break;
+                }
                 _glmRestOfLine(text, &parse->scratch);
                 useMaterial(parse, _glmNameOnLine(parse->scratch));
                 break;
@@ -818,15 +1111,55 @@ static bool glmSecondPass(GlmObjParse* parse) {
     if (parse->failure->failed) return false;
     bool complete = parse->vertices == parse->verticesEnd && parse->normals == parse->normalsEnd &&
                     parse->texcoords == parse->texcoordsEnd &&
-                    parse->triangles == parse->trianglesEnd;
-    for (const auto& entry : parse->groups)
-        complete = complete && entry.second.filled == entry.second.capacity;
+                    parse->triangles == parse->trianglesEnd &&
+                    parse->selected == parse->selections.size();
+    for (const GlmGroupSlot& slot : parse->records)
+        complete = complete && slot.filled == slot.capacity;
     if (!complete) failPassesDisagree(parse);
     return complete;
 }
 
+// The corner `k` of a triangle as resolved indices.
+static GlmResolved cornerOf(const GlmTriangle& triangle, int k) {
+    return GlmResolved{triangle.vertexidx[k], triangle.texcoordidx[k], triangle.normalidx[k]};
+}
+
+// Exported rules: each polygon of four or more corners that is not convex is cut again by
+// ear clipping, in the slots its fan took. The fan (c1, c2, c3), (c1, c3, c4), ... gives
+// back the corners in order.
+static void cutPolygons(GlmObjParse* parse) {
+    const GlmModel* model = parse->model;
+    std::vector<GlmResolved> corners;
+    std::vector<float> points;
+    std::vector<uint32_t> cut;
+    for (const GlmPolygon& polygon : parse->polygons) {
+        if (polygon.corners > kGlmMaxEarClipCorners) continue;
+        const uint32_t n = uint32_t(polygon.corners);
+        GlmTriangle* fan = &model->triangles[polygon.firstTriangle];
+        corners.resize(n);
+        corners[0] = cornerOf(fan[0], 0);
+        corners[1] = cornerOf(fan[0], 1);
+        for (uint32_t k = 0; k + 2 < n; ++k) corners[k + 2] = cornerOf(fan[k], 2);
+        points.resize(size_t(n) * 3);
+        for (uint32_t k = 0; k < n; ++k)
+            std::memcpy(&points[3 * k], &model->vertices[3 * size_t(corners[k].vertex)],
+                        3 * sizeof(float));
+        cut.resize(3 * size_t(n - 2));
+        if (!_glmEarClip(points.data(), n, cut.data())) continue;
+        for (uint32_t t = 0; t + 2 < n; ++t) {
+            for (int k = 0; k < 3; ++k) {
+                const GlmResolved& corner = corners[cut[3 * t + k]];
+                fan[t].vertexidx[k] = corner.vertex;
+                fan[t].texcoordidx[k] = corner.texcoord;
+                fan[t].normalidx[k] = corner.normal;
+            }
+        }
+    }
+}
+
+// A part of the file is read by the exact rules only (see _glmParseOBJParallel).
 bool _glmCountOBJ(GlmObjParse* parse) {
-    return glmFirstPass(parse);
+    return glmFirstPass<false>(parse);
 }
 
 void _glmAllocateOBJ(GlmObjParse* parse) {
@@ -834,7 +1167,7 @@ void _glmAllocateOBJ(GlmObjParse* parse) {
 }
 
 bool _glmFillOBJ(GlmObjParse* parse) {
-    return glmSecondPass(parse);
+    return glmSecondPass<false>(parse);
 }
 
 void _glmMapMaterials(GlmObjParse* parse) {
@@ -865,7 +1198,9 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
     GlmModel* model = static_cast<GlmModel*>(_glmCalloc(1, sizeof(GlmModel), "glmReadOBJ()"));
     model->filepath = _glmStrdup(filename, "glmReadOBJ()");
     parse.model = model;
-    bool ok = glmFirstPass(&parse);
+    const bool exported = exportedRules(&parse);
+    bool ok = exported ? glmFirstPass<true>(&parse) : glmFirstPass<false>(&parse);
+    _glmSettleLibraries(&parse, ok && !exported);
     if (ok && parse.text.readFailed) {
         failCannotRead(&parse, filename);
         ok = false;
@@ -877,7 +1212,7 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
             ok = false;
         }
     }
-    ok = ok && glmSecondPass(&parse);
+    ok = ok && (exported ? glmSecondPass<true>(&parse) : glmSecondPass<false>(&parse));
     if (ok && parse.text.changed) {
         failPassesDisagree(&parse);
         ok = false;
@@ -886,6 +1221,7 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
         failCannotRead(&parse, filename);
         ok = false;
     }
+    if (ok && exported) cutPolygons(&parse);
     _glmTextClose(&parse.text);
     if (!ok) {
         glmFreeModel(model);

@@ -13,6 +13,7 @@
 #ifndef VARNEL_GLM_READ_H
 #define VARNEL_GLM_READ_H
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -478,7 +479,7 @@ inline GlmNumberResult _glmReadFloat(GlmText* text, float* value) {
 // with more slashes than the first has (or two, when it has more), corners apart by blanks. Then
 // the exact reading takes the same corners from this line; sets *lineEnd to its line feed. False
 // when the line holds anything else (a continuation included) or no corner.
-bool _glmCountPlainFace(const char* p, int* corners, const char** lineEnd);
+bool _glmCountPlainFace(const char* p, int64_t* corners, const char** lineEnd);
 
 // Whether the exact reading would take a corner at p: a digit, or a sign before one.
 inline bool _glmStartsCorner(const char* p) {
@@ -502,11 +503,14 @@ struct GlmLineCounts {
 
 // Counts the common lines from p on, which must be where the next statement's keyword
 // would be read: v, vt and vn lines, plain face lines ("f" and a blank first), empty
-// lines, and every line the counting pass skips whole (comments, usemtl, o, s and the
-// like). Stops before the first line it does not take: a group or library line, a
-// continued line, a face that is not plain or may go on, a line that would pass
-// `limit`, anything else; or at `end`. Returns where it stopped, a statement start for
-// the exact reading. Its counts are those the exact reading gives for the same lines.
+// lines, and every line the counting pass skips whole (comments, s and the like, and by
+// the exact rules usemtl and o). Stops before the first line it does not take: a group
+// or library line (by the exported rules an object or material line too, and a v, vt or
+// vn that is not the whole keyword), a continued line, a face that is not plain or may
+// go on, a line that would pass `limit`, anything else; or at `end`. Returns where it
+// stopped, a statement start for the exact reading. Its counts are those the exact
+// reading gives for the same lines by the same rules.
+template <bool Exported>
 const char* _glmCountLines(const char* p, const char* end, GlmLineCounts* counts);
 
 // Sets `failure` (the first failure wins) from a printf-style text, "<file>:<line>: <what>":
@@ -520,6 +524,11 @@ void _glmSetFailureTexts(GlmReadFailure* failure, bool onStdout, std::string mes
 // Prints the failure's message on its stream and ends the process with exit status 1.
 [[noreturn]] void _glmFailReading(const GlmReadFailure& failure);
 
+// Bytes of a word, name or path from a file that a message quotes.
+constexpr size_t kGlmQuoteBytes = 200;
+// The text as a message quotes it: whole, or its first kGlmQuoteBytes bytes and "...".
+std::string _glmQuote(std::string_view text);
+
 // A warning about the file being read: `text` ("<file>:<line>: <what>") to the options'
 // callback, or "<operation> warning: <text>\n" on standard output when there is none.
 void _glmWarn(const GlmLoadOptions* options, const char* operation, const char* format, ...)
@@ -531,14 +540,46 @@ void _glmWarnTexts(const GlmLoadOptions* options, const std::string& printed,
 // The largest count of any kind: loops run from 1 to the count inclusive in 32 bits.
 constexpr uint64_t kGlmMaxCount = UINT32_MAX - 1;
 
-// A group's place in the filling pass: triangles [filled, capacity) of its list are
-// still to come. Reading the file whole, filled starts at 0; a part of the file fills
-// the stretch of each list that its lines give.
+// A group record's place in the passes: the first counts its triangles in `capacity`;
+// in the filling pass triangles [filled, capacity) of its list are still to come.
+// Reading the file whole, filled starts at 0; a part of the file fills the stretch of
+// each list that its lines give.
 struct GlmGroupSlot {
     GlmGroup* group;    // null while a part is counted: groups are made once all are
     uint32_t capacity;  // the first pass's count of the group's triangles, or the end of
                         // the part's stretch
     uint32_t filled;    // the next entry to fill
+};
+
+// A slot of the table that finds a group record by its key. The key itself is not kept:
+// a lookup compares the record's own name (and material) where the hashes agree.
+struct GlmRecordSlot {
+    uint32_t hash;    // of the key
+    uint32_t record;  // index into records, plus one; 0 for an empty slot
+};
+
+// A polygon of four or more corners: its fan's first triangle and its corner count.
+struct GlmPolygon {
+    uint32_t firstTriangle;
+    uint64_t corners;
+};
+
+// Material libraries.
+
+// One parsed library: element 0 "default" (what stands before the first newmtl), then
+// one material per newmtl, in a malloc'd array the holder frees.
+struct GlmMaterialLibrary {
+    GlmMaterial* materials;
+    uint32_t count;
+    bool missing;                 // the file could not be opened
+    std::vector<uint64_t> lines;  // exported rules: the line of each material's newmtl
+};
+
+// Libraries merged into one model's materials by the exported rules.
+struct GlmMaterialMerge {
+    std::unordered_map<std::string, uint32_t> names;  // index of each material's name
+    uint32_t capacity;                                // records allocated at model->materials
+    bool defaultGiven;                                // a library's "default" filled material 0
 };
 
 // What a part of the file does to the model that depends on the lines before it, kept in
@@ -559,15 +600,13 @@ struct GlmPartEvent {
 
 // A part of an OBJ file read on a thread of its own: its text starts at a line that no
 // statement before it can run on into, and nothing it counts or fills depends on the
-// parts before it except through the offsets its parse starts from.
+// parts before it except through the offsets its parse starts from. Its parse's first
+// record stands for the group current where the part starts, unknown while it is
+// counted; the others are the groups its lines name.
 struct GlmObjPart {
-    GlmGroupSlot inherited;               // counted: triangles before its first group line
-    std::vector<std::string> groupOrder;  // counted: group names in order of first use
-    bool hasGroupLine;                    // counted: a group line, the last naming lastGroup
-    std::string lastGroup;
+    std::vector<std::string> names;      // counted: each record's name ("" for the first)
     std::vector<std::string> libraries;  // counted: material library names, in order
     uint64_t lines;                      // counted: line feeds in the part
-    std::string firstGroup;              // filled: the group current where the part starts
     std::vector<GlmPartEvent> events;    // filled
 };
 
@@ -579,11 +618,26 @@ struct GlmObjParse {
     const GlmLoadOptions* options;  // rules and where warnings go
     GlmObjPart* part;               // null: the whole file
     bool hugePages;  // the arrays are filled by several threads: allocate them in huge pages
-    std::unordered_map<std::string, GlmGroupSlot> groups;  // by name
-    std::unordered_map<std::string, uint32_t> materials;   // first index of each name
-    GlmGroupSlot* current;                                 // current group
-    GlmGroup* currentGroup;                                // current group of a replay
-    uint32_t material;                                     // current material
+    // Group records in the order they were made, and each one's key: its name by the exact
+    // rules, its name and material by the exported ones.
+    std::vector<GlmGroupSlot> records;
+    std::vector<GlmRecordSlot> recordTable;  // records by key
+    size_t recordTableUsed;                  // slots in use
+    // The record each group (and, exported, object and material) statement selects, as the
+    // first pass found it; the second pass follows the list instead of looking names up.
+    std::vector<uint32_t> selections;
+    size_t selected;                                      // selections followed so far
+    std::unordered_map<std::string, uint32_t> materials;  // first index of each name
+    uint32_t currentRecord;                               // index of the current record
+    GlmGroupSlot* current;                                // the filling pass's current record
+    GlmGroup* currentGroup;                               // current group of a replay
+    uint32_t material;                                    // current material
+    std::string groupName;                                // exported: the current group's
+    // Libraries parsed so far by name: each is read once however often it is named.
+    std::unordered_map<std::string, GlmMaterialLibrary> libraries;
+    GlmMaterialLibrary* lastLibrary;   // exact: the library the model keeps
+    GlmMaterialMerge merge;            // exported: the libraries merged so far
+    std::vector<GlmPolygon> polygons;  // exported: polygons the fan may not suit
     // The first pass's counts; the second pass's running counters, from where the text
     // starts, and the counts they must reach where it ends.
     uint64_t vertices, normals, texcoords, triangles;
@@ -601,6 +655,15 @@ void _glmAllocateOBJ(GlmObjParse* parse);
 bool _glmFillOBJ(GlmObjParse* parse);
 // The materials map of parse from its model's materials.
 void _glmMapMaterials(GlmObjParse* parse);
+// The index of the record of the group `name` (a C string) by the exact rules, made when
+// new; false, with the failure set, past the limit of groups.
+bool _glmGroupRecord(GlmObjParse* parse, const std::string& name, uint32_t* index);
+// Exact rules: a library line naming `name`: the model's library name, and the library
+// parsed unless this load has parsed it. False with the failure set.
+bool _glmUseLibrary(GlmObjParse* parse, const std::string& name);
+// Exact rules: the model keeps the library of the last library line when `keep`; every
+// other library the load parsed is freed.
+void _glmSettleLibraries(GlmObjParse* parse, bool keep);
 // Gives out a filled part's warnings and applies its group and material lines, from the
 // current group and material of parse, which it leaves as the part's end leaves them.
 void _glmReplayPartEvents(GlmObjParse* parse, const GlmObjPart& part);
@@ -621,9 +684,9 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
                        const GlmLoadOptions* options = nullptr);
 
 // Reads the material library `name` (found in the directory of model->filepath) into the
-// model, freeing the materials it replaces. False with `failure` set on failure.
-bool _glmParseMTL(GlmModel* model, const char* name, GlmReadFailure* failure,
-                  const GlmLoadOptions* options = nullptr);
+// model by the exact rules, freeing the materials it replaces. False with `failure` set on
+// failure.
+bool _glmParseMTL(GlmModel* model, const char* name, GlmReadFailure* failure);
 // The same, ending the process on failure.
 void glmReadMTL(GlmModel* model, const char* name);
 
@@ -634,6 +697,39 @@ GlmGroup* _glmLookupGroup(GlmModel* model, const char* name);
 GlmGroup* _glmEnsureGroup(GlmModel* model, const char* name);
 // A new group at the head of the list, without looking for one of that name first.
 GlmGroup* _glmNewGroup(GlmModel* model, const char* name);
+
+// Material library files opened so far in the process (test hook).
+extern std::atomic<uint64_t> _glmMaterialFilesOpened;
+
+// The library at `path` by the exact or the exported rules. False with `failure` set (and
+// `missing` when it cannot be opened); nothing is left allocated then.
+bool _glmParseMaterialFile(const std::string& path, bool exported, GlmMaterialLibrary* library,
+                           GlmReadFailure* failure);
+// The path of the library `name` beside the model's file.
+std::string _glmLibraryPath(const GlmModel* model, const std::string& name);
+// Adds the library's materials to the model's by the exported rules: the first library
+// also brings material 0 ("default"); the library's own "default" gives material 0 its
+// values; a name already there keeps its first definition, with a warning naming `path`.
+// Takes the library's materials (it is empty afterwards).
+void _glmMergeMaterials(GlmModel* model, GlmMaterialLibrary* library, const std::string& path,
+                        GlmMaterialMerge* merge, const GlmLoadOptions* options);
+void _glmFreeMaterialArray(GlmMaterial* materials, uint32_t count);
+
+// A name by the exported rules: the rest of a line with a "#" comment cut off and the
+// surrounding white space trimmed.
+std::string _glmTrimmedName(const std::string& rest);
+
+// Polygons.
+
+// Polygons of more corners keep their fan: the clipping's time grows with the square.
+constexpr uint32_t kGlmMaxEarClipCorners = 4096;
+
+// Cuts a polygon that is not convex, with the corner positions `points` (three floats per
+// corner, `count` of 4 to kGlmMaxEarClipCorners), into count - 2 triangles by ear clipping
+// in its own plane, keeping its winding: writes them to `triangles` as corner numbers from
+// 0, three per triangle. Returns false, writing nothing, for a convex polygon or one without
+// area, which keep the fan.
+bool _glmEarClip(const float* points, uint32_t count, uint32_t* triangles);
 
 }  // namespace glm_detail
 

@@ -106,13 +106,45 @@ static bool textSound(const GlmText& text) {
     return !text.readFailed && !text.changed;
 }
 
+// A counted part's records joined to the whole file's: one record per group its lines
+// give triangles to, whatever records of the part stand for it (the first, for the group
+// current where the part starts, and a group line naming that group are one), with the
+// part's stretch of that group's list; the part's selections follow. `current` is the
+// whole file's record current where the part starts; it becomes the one where it ends.
+static bool joinRecords(GlmObjParse* whole, GlmObjParse* parse, uint32_t* current) {
+    const GlmObjPart* part = parse->part;
+    std::vector<uint32_t> wholeOf(parse->records.size());
+    wholeOf[0] = *current;
+    for (size_t k = 1; k < parse->records.size(); ++k)
+        if (!_glmGroupRecord(whole, part->names[k], &wholeOf[k])) return false;
+    std::unordered_map<uint32_t, uint32_t> stretchOf;  // by whole record
+    std::vector<uint32_t> stretchOfRecord(parse->records.size());
+    std::vector<uint64_t> counts;
+    for (size_t k = 0; k < parse->records.size(); ++k) {
+        auto entry = stretchOf.emplace(wholeOf[k], uint32_t(counts.size()));
+        if (entry.second) counts.push_back(0);
+        stretchOfRecord[k] = entry.first->second;
+        counts[entry.first->second] += parse->records[k].capacity;
+    }
+    std::vector<GlmGroupSlot> stretches(counts.size());
+    for (const auto& entry : stretchOf) {
+        GlmGroupSlot& total = whole->records[entry.first];
+        const uint32_t begin = total.capacity;
+        total.capacity += uint32_t(counts[entry.second]);
+        stretches[entry.second] = GlmGroupSlot{total.group, total.capacity, begin};
+    }
+    for (uint32_t& selection : parse->selections) selection = stretchOfRecord[selection];
+    parse->records = std::move(stretches);
+    *current = wholeOf[parse->currentRecord];
+    return true;
+}
+
 // The counted parts joined in file order: offsets, line numbers, groups and each part's
 // stretch of every group's list. False when a total would pass its limit.
 static bool joinCounts(GlmObjParse* whole, std::vector<GlmObjParse>& parses,
                        std::vector<uint64_t>& firstLines) {
-    GlmModel* model = whole->model;
-    whole->groups.emplace("default", GlmGroupSlot{_glmNewGroup(model, "default"), 0, 0});
-    std::string current = "default";
+    uint32_t current = 0;
+    if (!_glmGroupRecord(whole, "default", &current)) return false;
     uint64_t line = 1;
     for (GlmObjParse& parse : parses) {
         GlmObjPart* part = parse.part;
@@ -131,38 +163,23 @@ static bool joinCounts(GlmObjParse* whole, std::vector<GlmObjParse>& parses,
             *ends[k] = *totals[k];
             if (*totals[k] > kGlmMaxCount) return false;
         }
-        for (const std::string& name : part->groupOrder)
-            if (whole->groups.find(name) == whole->groups.end())
-                whole->groups.emplace(name, GlmGroupSlot{_glmNewGroup(model, name.c_str()), 0, 0});
-        if (whole->groups.size() > kGlmMaxCount) return false;
-        std::unordered_map<std::string, uint64_t> counts{{current, part->inherited.capacity}};
-        for (const auto& entry : parse.groups) counts[entry.first] += entry.second.capacity;
-        std::unordered_map<std::string, GlmGroupSlot> stretches;
-        for (const auto& entry : counts) {
-            GlmGroupSlot& total = whole->groups.at(entry.first);
-            uint32_t begin = total.capacity;
-            total.capacity += uint32_t(entry.second);
-            stretches.emplace(entry.first, GlmGroupSlot{total.group, total.capacity, begin});
-        }
-        parse.groups = std::move(stretches);
-        part->firstGroup = current;
-        if (part->hasGroupLine) current = part->lastGroup;
+        if (!joinRecords(whole, &parse, &current)) return false;
     }
     return true;
 }
 
-// The material libraries the parts name, read in file order. False on a failure.
-static bool readLibraries(GlmModel* model, const std::vector<GlmObjPart>& parts,
-                          const GlmLoadOptions* options) {
-    for (const GlmObjPart& part : parts) {
-        for (const std::string& name : part.libraries) {
-            std::free(model->mtlfile);
-            model->mtlfile = _glmStrdup(name.c_str(), "glmReadOBJ()");
-            GlmReadFailure failure{};
-            if (!_glmParseMTL(model, model->mtlfile, &failure, options)) return false;
-        }
-    }
-    return true;
+// The material libraries the parts name, read in file order, each once; the model keeps
+// the last. False on a failure.
+static bool readLibraries(GlmObjParse* whole, const std::vector<GlmObjPart>& parts) {
+    GlmReadFailure failure{};
+    GlmReadFailure* reported = whole->failure;
+    whole->failure = &failure;  // the one-thread reading reports it
+    bool ok = true;
+    for (const GlmObjPart& part : parts)
+        for (const std::string& name : part.libraries) ok = ok && _glmUseLibrary(whole, name);
+    _glmSettleLibraries(whole, ok);
+    whole->failure = reported;
+    return ok;
 }
 
 // The threads allowed: one per core, or as many as asked for up to kMostThreads.
@@ -230,20 +247,19 @@ bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
     whole.text.path = filename;  // for the replayed messages
     whole.hugePages = true;
     std::vector<uint64_t> firstLines;
-    ok = ok && joinCounts(&whole, parses, firstLines) && readLibraries(model, parts, options);
+    ok = ok && joinCounts(&whole, parses, firstLines) && readLibraries(&whole, parts);
     if (ok) {
         _glmAllocateOBJ(&whole);
-        for (size_t i = 0; i < count; ++i)
-            parses[i].current = &parses[i].groups.at(parts[i].firstGroup);
         runParts(count, workers,
                  [&](size_t i) { passed[i] = pass(i, firstLines[i], _glmFillOBJ); });
         ok = std::all_of(passed.begin(), passed.end(), [](char p) { return p != 0; });
     }
     if (!ok) {
         glmFreeModel(model);
+        *failure = GlmReadFailure{};  // the one-thread reading reports what it finds
         return false;
     }
-    whole.currentGroup = whole.groups.at("default").group;
+    whole.currentGroup = whole.records[0].group;  // "default"
     whole.material = 0;
     _glmMapMaterials(&whole);
     for (const GlmObjPart& part : parts) _glmReplayPartEvents(&whole, part);

@@ -23,6 +23,11 @@ static std::string formatText(const char* format, va_list args) {
     return text;
 }
 
+std::string _glmQuote(std::string_view text) {
+    if (text.size() <= kGlmQuoteBytes) return std::string(text);
+    return std::string(text.substr(0, kGlmQuoteBytes)) + "...";
+}
+
 void _glmSetFailureTexts(GlmReadFailure* failure, bool onStdout, std::string message,
                          std::string error) {
     if (failure->failed) return;

@@ -49,13 +49,13 @@ static inline GlmClassMasks classify(const char* p) {
                          bitsOf(feed[0], feed[1])};
 }
 
-bool _glmCountPlainFace(const char* p, int* corners, const char** lineEnd) {
+bool _glmCountPlainFace(const char* p, int64_t* corners, const char** lineEnd) {
     // The byte before p ends the keyword, so p starts at a blank or the feed. The
     // `previous` bits stand for the last byte of the 32 before.
     uint32_t previousToken = 0, previousDigit = 0, previousField = 0;
-    int slashes = 0;  // the most a corner may have, set by the first
-    int open = 0;     // slashes seen in the corner being read (counted up to three each time)
-    int count = 0;
+    int slashes = 0;    // the most a corner may have, set by the first
+    int64_t open = 0;   // slashes seen in the corner being read (counted up to three each time)
+    int64_t count = 0;  // 64 bits: a line may hold more than 2^31 corners
     for (;; p += 32) {
         GlmClassMasks m = classify(p);
         uint32_t valid = m.feed ? (m.feed & (0 - m.feed)) - 1 : ~uint32_t(0);
@@ -81,10 +81,10 @@ bool _glmCountPlainFace(const char* p, int* corners, const char** lineEnd) {
             uint32_t before = next ? slash & (next - 1) : slash;
             slash ^= before;
             uint32_t second = before & (before - 1), third = second & (second - 1);
-            open += int(before != 0) + int(second != 0) + int(third != 0);
+            open += int64_t(before != 0) + int64_t(second != 0) + int64_t(third != 0);
             if (!next) break;
             if (count == 1) {
-                slashes = open < 2 ? open : 2;
+                slashes = open < 2 ? int(open) : 2;
             } else if (count > 1 && open > slashes) {
                 return false;
             }
@@ -106,7 +106,7 @@ bool _glmCountPlainFace(const char* p, int* corners, const char** lineEnd) {
 
 #else
 
-bool _glmCountPlainFace(const char*, int*, const char**) {
+bool _glmCountPlainFace(const char*, int64_t*, const char**) {
     return false;
 }
 
@@ -128,6 +128,7 @@ static inline bool continuedAt(const char* first, const char* feed) {
            (feed - 1 > first && feed[-1] == '\r' && feed[-2] == '\\');
 }
 
+template <bool Exported>
 const char* _glmCountLines(const char* p, const char* end, GlmLineCounts* counts) {
     while (p != end) {
         const char first = p[0];
@@ -138,7 +139,7 @@ const char* _glmCountLines(const char* p, const char* end, GlmLineCounts* counts
         }
         const char* feed;
         if (first == 'f') {
-            int corners = 0;
+            int64_t corners = 0;
             if (_glmByteClass(p + 1) != GLM_BYTE_BLANK ||
                 !_glmCountPlainFace(p + 1, &corners, &feed) || !_glmFaceEndsAtLine(feed, end))
                 return p;
@@ -149,17 +150,21 @@ const char* _glmCountLines(const char* p, const char* end, GlmLineCounts* counts
                 counts->groupTriangles += added;
             }
         } else if (first == 'v') {
-            // The keyword's second byte alone tells the kind, as in the exact reading.
+            // The keyword's second byte alone tells the kind by the exact rules; the
+            // exported ones read only the whole keywords.
             const char second = p[1];
             uint64_t* counter = _glmByteClass(p + 1) == GLM_BYTE_BLANK ? &counts->vertices
                                 : second == 't'                        ? &counts->texcoords
                                 : second == 'n'                        ? &counts->normals
                                                                        : nullptr;
+            if (Exported && counter != &counts->vertices && _glmByteClass(p + 2) != GLM_BYTE_BLANK)
+                return p;
             if (!counter || *counter >= counts->limit) return p;
             feed = _glmFindFeed(p + 1);
             if (continuedAt(p, feed)) return p;
             ++*counter;
-        } else if (_glmByteClass(p) == GLM_BYTE_WORD && first != 'g' && first != 'm') {
+        } else if (_glmByteClass(p) == GLM_BYTE_WORD && first != 'g' && first != 'm' &&
+                   (!Exported || (first != 'o' && first != 'u'))) {
             // A statement the counting pass skips whole.
             feed = _glmFindFeed(p + 1);
             if (continuedAt(p, feed)) return p;
@@ -171,5 +176,8 @@ const char* _glmCountLines(const char* p, const char* end, GlmLineCounts* counts
     }
     return p;
 }
+
+template const char* _glmCountLines<false>(const char*, const char*, GlmLineCounts*);
+template const char* _glmCountLines<true>(const char*, const char*, GlmLineCounts*);
 
 }  // namespace glm_detail

@@ -168,3 +168,90 @@ TEST_F(Load, DiffuseMapIsWrittenBackAndFreedWithTheModel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Load, EachLibraryIsReadOnceHoweverOftenItIsNamed) {
+    write("m.mtl", "newmtl red\nKd 1 0 0\n");
+    write("n.mtl", "newmtl blue\nKd 0 0 1\n");
+    std::string lines;
+    for (int i = 0; i < 50; ++i) lines += "mtllib m.mtl\n";
+    std::string path = write("m.obj", lines + "mtllib n.mtl\nmtllib m.mtl\nusemtl red\n");
+    for (uint32_t flags : {GLM_LOAD_EXACT, GLM_LOAD_EXPORTED}) {
+        SCOPED_TRACE(flags);
+        WarningLog log;
+        GlmLoadOptions options = log.options(flags);
+        uint64_t before = glm_detail::_glmMaterialFilesOpened;
+        GlmModel* model = glmLoadOBJ(path.c_str(), &options, nullptr);
+        EXPECT_EQ(glm_detail::_glmMaterialFilesOpened - before, 2u);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(log.messages, std::vector<std::string>{});  // no material defined twice
+        EXPECT_STREQ(model->mtlfile, "m.mtl");
+        // The exact rules keep the last library; the exported ones merge both, once.
+        std::vector<std::string> names;
+        for (uint32_t i = 0; i < model->materialcount; ++i)
+            names.push_back(model->materials[i].name);
+        if (flags == GLM_LOAD_EXACT)
+            EXPECT_THAT(names, ::testing::ElementsAre("default", "red"));
+        else
+            EXPECT_THAT(names, ::testing::ElementsAre("default", "red", "blue"));
+        glmFreeModel(model);
+    }
+}
+
+TEST_F(Load, MessagesQuoteAtMostTwoHundredBytesOfAWordOrName) {
+    const std::string longWord(100000, 'x');
+    const std::string at = dir_ + "/m.obj:";
+    // A library's path: the directory and the name, cut at 200 bytes in all.
+    const std::string libraryPath = (dir_ + "/" + longWord).substr(0, 200) + "...";
+    write("m.mtl", "newmtl red\n");
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        std::string obj;
+        std::string error;  // "" when the load succeeds
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"UnknownToken",
+         GLM_LOAD_EXACT,
+         "v 0 0 0\nv" + longWord + " 1\n",
+         at + "2: Unknown token \"v" + std::string(199, 'x') + "...\".",
+         {}},
+        {"UnknownMaterial",
+         GLM_LOAD_EXACT,
+         "mtllib m.mtl\nusemtl " + longWord + "\n",
+         "",
+         {at + "2: can't find material \"" + std::string(200, 'x') + "...\"."}},
+        {"MissingLibrary",
+         GLM_LOAD_EXACT,
+         "mtllib " + longWord + "\n",
+         "can't open material file \"" + libraryPath + "\".",
+         {}},
+        {"MissingLibraryExported",
+         GLM_LOAD_EXPORTED,
+         "mtllib " + longWord + "\n",
+         "",
+         {at + "1: can't open material file \"" + libraryPath + "\"; no materials from it."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = write("m.obj", c.obj);
+        WarningLog log;
+        GlmLoadOptions options = log.options(c.flags);
+        char* error = nullptr;
+        GlmModel* model = glmLoadOBJ(path.c_str(), &options, &error);
+        EXPECT_EQ(log.messages, c.warnings);
+        if (c.error.empty()) {
+            EXPECT_NE(model, nullptr);
+            if (model) glmFreeModel(model);
+            continue;
+        }
+        EXPECT_EQ(model, nullptr);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error, c.error);
+        std::free(error);
+    }
+}
+
+}  // namespace

@@ -33,9 +33,9 @@ struct Loaded {
     std::vector<std::string> warnings;
 };
 
-Loaded load(const std::string& path, uint32_t threads) {
+Loaded load(const std::string& path, uint32_t threads, uint32_t flags = GLM_LOAD_EXACT) {
     WarningLog log;
-    GlmLoadOptions options = log.options(GLM_LOAD_EXACT, threads);
+    GlmLoadOptions options = log.options(flags, threads);
     char* error = nullptr;
     Loaded loaded{glmLoadOBJ(path.c_str(), &options, &error), error ? error : "", {}};
     std::free(error);
@@ -44,11 +44,12 @@ Loaded load(const std::string& path, uint32_t threads) {
 }
 
 // Loads the file on one thread and on each count of threads, and checks they agree.
-void expectThreadsAgree(const std::string& path, const std::vector<uint32_t>& counts) {
-    Loaded one = load(path, 1);
+void expectThreadsAgree(const std::string& path, const std::vector<uint32_t>& counts,
+                        uint32_t flags = GLM_LOAD_EXACT) {
+    Loaded one = load(path, 1, flags);
     for (uint32_t threads : counts) {
         SCOPED_TRACE("threads " + std::to_string(threads));
-        Loaded many = load(path, threads);
+        Loaded many = load(path, threads, flags);
         EXPECT_EQ(many.error, one.error);
         EXPECT_EQ(many.warnings, one.warnings);
         EXPECT_EQ(many.model == nullptr, one.model == nullptr);
@@ -199,6 +200,26 @@ TEST_F(Parallel, RandomFilesGiveTheOneThreadModel) {
         expectPartsTakeIt(path, 4);  // a sound file is never left to one thread
     }
     EXPECT_GT(taken, 20);  // not every random file is refused
+}
+
+TEST_F(Parallel, ExportedRulesStayOnOneThread) {
+    // Objects, material changes that split a group, a material defined twice, a stray
+    // normal index and quads: all read on one thread, whatever the count asked for.
+    std::string path = write("exported.obj", std::string(kHead) +
+                                                 "mtllib m.mtl\n"
+                                                 "o thing\nusemtl red\nf 1 2 3\n"
+                                                 "usemtl blue\nf 1 2 4 3\n"
+                                                 "g one\nf 1/1/1 2/2/9 3/3/1\n"
+                                                 "usemtl red\nf 1 2 4 3\nf 3 1 2\n");
+    for (uint32_t threads : {0u, 4u}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        GlmLoadOptions options{GLM_LOAD_EXPORTED, threads, nullptr, nullptr};
+        glm_detail::GlmReadFailure failure;
+        GlmModel* parts = nullptr;
+        EXPECT_FALSE(glm_detail::_glmParseOBJParallel(path.c_str(), &failure, &options, &parts));
+        EXPECT_EQ(parts, nullptr);
+    }
+    expectThreadsAgree(path, {0, 4}, GLM_LOAD_EXPORTED);
 }
 
 TEST_F(Parallel, SmallFilesStayOnOneThread) {
