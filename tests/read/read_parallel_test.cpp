@@ -202,6 +202,27 @@ TEST_F(Parallel, RandomFilesGiveTheOneThreadModel) {
     EXPECT_GT(taken, 20);  // not every random file is refused
 }
 
+TEST_F(Parallel, EachLibraryIsReadOnceAcrossTheParts) {
+    write("n.mtl", "newmtl green\nKd 0 1 0\n");
+    std::string text = kHead;
+    for (int i = 0; i < 30; ++i)
+        text += "mtllib m.mtl\nf 1 2 3\nmtllib n.mtl\nusemtl green\nf 1 2 3\n";
+    std::string path = write("libraries.obj", text + "mtllib m.mtl\nusemtl blue\nf 1 2 3\n");
+    GlmLoadOptions options{GLM_LOAD_EXACT, 8, nullptr, nullptr};
+    glm_detail::GlmReadFailure failure;
+    GlmModel* parts = nullptr;
+    const uint64_t before = glm_detail::_glmMaterialFilesOpened;
+    ::testing::internal::CaptureStdout();
+    bool taken = glm_detail::_glmParseOBJParallel(path.c_str(), &failure, &options, &parts);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(glm_detail::_glmMaterialFilesOpened - before, 2u);
+    ASSERT_EQ(parts->materialcount, 4u);  // the last library's: default, red, blue, red
+    EXPECT_STREQ(parts->mtlfile, "m.mtl");
+    glmFreeModel(parts);
+    expectThreadsAgree(path, {2, 8});
+}
+
 TEST_F(Parallel, ExportedRulesStayOnOneThread) {
     // Objects, material changes that split a group, a material defined twice, a stray
     // normal index and quads: all read on one thread, whatever the count asked for.
