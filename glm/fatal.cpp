@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "glm/internal.h"
 
 namespace glm_detail {
@@ -41,6 +43,19 @@ void* _glmCalloc(size_t count, size_t size, const char* operation) {
         _glmFatal("%s failed: allocation of %zu x %zu bytes overflows\n", operation, count, size);
     void* p = std::calloc(count ? count : 1, size ? size : 1);
     if (!p) _glmFatal("%s failed: out of memory (%zu x %zu bytes)\n", operation, count, size);
+    return p;
+}
+
+void* _glmMallocLarge(size_t bytes, const char* operation) {
+    constexpr size_t kHugePage = size_t(2) << 20;
+    // Below a few huge pages the rounding would waste more than the faults cost.
+    if (bytes < 4 * kHugePage || bytes > SIZE_MAX - kHugePage) return _glmMalloc(bytes, operation);
+    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = std::aligned_alloc(kHugePage, rounded);
+    if (!p) _glmFatal("%s failed: out of memory (%zu bytes)\n", operation, bytes);
+#if defined(MADV_HUGEPAGE)
+    madvise(p, rounded, MADV_HUGEPAGE);  // only advice: without huge pages nothing changes
+#endif
     return p;
 }
 

@@ -113,6 +113,7 @@ enum : uint32_t { GLM_LOAD_EXACT = 0, GLM_LOAD_EXPORTED = 1 };
 struct GlmLoadOptions {
     uint32_t flags;    // GLM_LOAD_EXACT: glmReadOBJ's rules; GLM_LOAD_EXPORTED: the rules below
     uint32_t threads;  // 0: one per core; 1: the caller's thread only; n: at most n
+                       // (the exported rules always read on the caller's thread)
     void (*warning)(void* context, const char* message);  // null: warnings on standard output
     void* context;
 };

@@ -24,6 +24,10 @@ namespace glm_detail {
 void* _glmMalloc(size_t bytes, const char* operation);
 void* _glmCalloc(size_t count, size_t size, const char* operation);
 char* _glmStrdup(const char* text, const char* operation);
+// The same as _glmMalloc for an array that may be large: one of several megabytes is
+// placed on 2 MiB boundaries and offered huge pages, so that filling it takes one page
+// fault per 2 MiB instead of one per 4 KiB. Released with free like any other.
+void* _glmMallocLarge(size_t bytes, const char* operation);
 
 // The directory part of `path`, up to and including the last '/', or "" when there is
 // none. A new string from malloc; the caller frees it.

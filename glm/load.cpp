@@ -21,7 +21,8 @@ GlmModel* glmLoadOBJ(const char* filename, const GlmLoadOptions* options, char**
         if (error) *error = copyError("no file name given");
         return nullptr;
     }
-    // One thread serves every count: the passes read in file order on the caller's thread.
+    // By the exact rules, threads other than 1 read a large file in parts on threads (see
+    // read_parallel.cpp); the exported rules read on the caller's thread.
     glm_detail::GlmReadFailure failure;
     GlmModel* model = glm_detail::_glmParseOBJ(filename, &failure, options);
     if (!model && error) *error = copyError(failure.error);

@@ -11,10 +11,14 @@
 // Both passes exist once per set of rules (a template argument): the exact rules, which
 // glmReadOBJ keeps, and the exported ones, which differ only in the statements they
 // recognise, how names are taken, the record a material change selects, the libraries,
-// and, after the second pass, the cutting of polygons that are not convex.
+// and, after the second pass, the cutting of polygons that are not convex. The passes
+// also serve a part of the file read on a thread of its own (read_parallel.cpp), by the
+// exact rules only.
 
 #include <algorithm>
 #include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -30,9 +34,6 @@
 
 namespace glm_detail {
 
-// The largest count of any kind: loops run from 1 to the count inclusive in 32 bits.
-constexpr uint64_t kGlmMaxCount = UINT32_MAX - 1;
-
 // How the corners of a face are written, decided by its first corner.
 enum GlmFaceForm {
     GLM_FORM_VERTEX,          // v
@@ -45,54 +46,6 @@ enum GlmFaceForm {
 struct GlmCorner {
     int32_t index[3];  // as written: negative counts back from the latest item
     int fields;        // how many indices were converted
-};
-
-struct GlmGroupSlot {
-    GlmGroup* group;
-    uint32_t capacity;  // triangles counted for the group by the first pass
-};
-
-// A slot of the table that finds a group record by its key. The key itself is not kept:
-// a lookup compares the record's own name (and material) where the hashes agree.
-struct GlmRecordSlot {
-    uint32_t hash;    // of the key
-    uint32_t record;  // index into records, plus one; 0 for an empty slot
-};
-
-// A polygon of four or more corners: its fan's first triangle and its corner count.
-struct GlmPolygon {
-    uint32_t firstTriangle;
-    uint64_t corners;
-};
-
-struct GlmObjParse {
-    GlmModel* model;
-    GlmText text;
-    GlmReadFailure* failure;
-    const GlmLoadOptions* options;  // rules and where warnings go
-    // Group records in the order they were made, and each one's key: its name by the exact
-    // rules, its name and material by the exported ones.
-    std::vector<GlmGroupSlot> records;
-    std::vector<GlmRecordSlot> recordTable;  // records by key
-    size_t recordTableUsed;                  // slots in use
-    // The record each group (and, exported, object and material) statement selects, as the
-    // first pass found it; the second pass follows the list instead of looking names up.
-    std::vector<uint32_t> selections;
-    size_t selected;                                      // selections followed so far
-    std::unordered_map<std::string, uint32_t> materials;  // first index of each name
-    GlmGroupSlot current;                                 // current group
-    uint32_t currentRecord;                               // its index in records
-    uint32_t material;                                    // current material
-    std::string groupName;                                // exported: the current group's
-    // Libraries parsed so far by name: each is read once however often it is named.
-    std::unordered_map<std::string, GlmMaterialLibrary> libraries;
-    GlmMaterialLibrary* lastLibrary;   // exact: the library the model keeps
-    GlmMaterialMerge merge;            // exported: the libraries merged so far
-    std::vector<GlmPolygon> polygons;  // exported: polygons the fan may not suit
-    // The first pass's counts; the second pass's running counters.
-    uint64_t vertices, normals, texcoords, triangles;
-    uint64_t statementLine;  // line of the keyword being handled
-    std::string scratch;     // a rest of line
 };
 
 // A corner at p in the pattern of Form ("%d", "%d/%d", "%d//%d", "%d/%d/%d"); the indices
@@ -221,12 +174,6 @@ static int64_t readFace(GlmObjParse* parse, Corner corner) {
     return readCorners<GLM_FORM_ALL>(parse, first, corner);
 }
 
-// Whether the exact reading would take a corner at p: a digit, or a sign before one.
-static bool startsCorner(const char* p) {
-    if (*p == '-' || *p == '+') ++p;
-    return unsigned(static_cast<unsigned char>(*p)) - '0' <= 9;
-}
-
 // The corners of a face, its keyword read, for the counting pass: a plain line is counted
 // without converting its indices, unless a number on a later line would go on with the
 // face (or the next line lies in the next block); the exact reading takes every other.
@@ -234,17 +181,11 @@ static int64_t countFaceCorners(GlmObjParse* parse) {
     GlmText* text = &parse->text;
     int64_t corners = 0;
     const char* lineEnd = nullptr;
-    if (_glmCountPlainFace(text->p, &corners, &lineEnd)) {
-        const char* q = lineEnd;
-        while (q != text->end &&
-               (_glmByteClass(q) == GLM_BYTE_BLANK || *q == '\n' || _glmIsContinuation(q)))
-            ++q;
-        if (q != text->end && !startsCorner(q)) {
-            text->p = lineEnd;
-            return corners;
-        }
+    if (_glmCountPlainFace(text->p, &corners, &lineEnd) && _glmFaceEndsAtLine(lineEnd, text->end)) {
+        text->p = lineEnd;
+        return corners;
     }
-    auto count = [](auto, const GlmCorner&, int) { return true; };
+    auto count = [](auto, const GlmCorner&, int64_t) { return true; };
     return readFace(parse, count);
 }
 
@@ -273,6 +214,13 @@ static uint32_t recordHash(std::string_view name, uint32_t material) {
     return uint32_t(h >> 32);
 }
 
+// The name of a record: its group's, or, while a part is counted and no group is made
+// yet, the one the part keeps for it.
+static std::string_view recordName(const GlmObjParse* parse, uint32_t record) {
+    if (parse->part) return parse->part->names[record];
+    return parse->records[record].group->name;
+}
+
 // The index of the record of that name (and, exported, that material), or -1. An open-
 // addressed table of small slots: at millions of groups, lookups in a table of nodes spent
 // most of the read waiting on memory.
@@ -286,9 +234,10 @@ static int64_t findRecord(const GlmObjParse* parse, std::string_view name, uint3
         const GlmRecordSlot& slot = table[at];
         if (slot.record == 0) return -1;
         if (slot.hash != hash) continue;
-        const GlmGroup* group = parse->records[slot.record - 1].group;
-        if ((!byMaterial || group->material == material) && name == group->name)
-            return slot.record - 1;
+        const uint32_t record = slot.record - 1;
+        if ((!byMaterial || parse->records[record].group->material == material) &&
+            name == recordName(parse, record))
+            return record;
     }
 }
 
@@ -312,28 +261,58 @@ static void fileRecord(GlmObjParse* parse, uint32_t hash, uint32_t index) {
     ++parse->recordTableUsed;
 }
 
-// Selects, for both passes, the record of that name (a C string) and, by the exported
-// rules, that material; makes it when new.
-static bool selectRecord(GlmObjParse* parse, const std::string& name, uint32_t material) {
+// The record of that name (a C string) and, by the exported rules, that material, made
+// when new; false past the limit of groups. A part of the file makes its records without
+// groups: the parts' names are joined in file order once every part is counted.
+static bool findOrMakeRecord(GlmObjParse* parse, const std::string& name, uint32_t material,
+                             uint32_t* index) {
     if (!exportedRules(parse)) material = 0;
     const uint32_t hash = recordHash(name, material);
     int64_t found = findRecord(parse, name, material, hash);
-    uint32_t index;
     if (found >= 0) {
-        index = uint32_t(found);
-    } else {
-        if (parse->records.size() >= kGlmMaxCount) {
-            uint64_t groups = parse->records.size();
-            if (!countAdd(parse, &groups, 1, "groups")) return false;
-        }
-        index = uint32_t(parse->records.size());
-        GlmGroup* group = _glmNewGroup(parse->model, name.c_str());
-        group->material = material;
-        parse->records.push_back(GlmGroupSlot{group, 0});
-        fileRecord(parse, hash, index);
+        *index = uint32_t(found);
+        return true;
     }
+    if (parse->records.size() >= kGlmMaxCount) {
+        uint64_t groups = parse->records.size();
+        if (!countAdd(parse, &groups, 1, "groups")) return false;
+    }
+    *index = uint32_t(parse->records.size());
+    GlmGroup* group = nullptr;
+    if (parse->part) {
+        parse->part->names.push_back(name);
+    } else {
+        group = _glmNewGroup(parse->model, name.c_str());
+        group->material = material;
+    }
+    parse->records.push_back(GlmGroupSlot{group, 0, 0});
+    fileRecord(parse, hash, *index);
+    return true;
+}
+
+bool _glmGroupRecord(GlmObjParse* parse, const std::string& name, uint32_t* index) {
+    return findOrMakeRecord(parse, name, 0, index);
+}
+
+// Selects, for both passes, the record of that name and, by the exported rules, that
+// material; makes it when new.
+static bool selectRecord(GlmObjParse* parse, const std::string& name, uint32_t material) {
+    uint32_t index;
+    if (!findOrMakeRecord(parse, name, material, &index)) return false;
     parse->currentRecord = index;
     parse->selections.push_back(index);
+    return true;
+}
+
+// The first record the counting pass selects: "default", or for a part of the file the
+// group current where it starts, which has no name until the parts are joined.
+static bool selectFirstRecord(GlmObjParse* parse) {
+    parse->groupName = "default";
+    if (!parse->part) return selectRecord(parse, "default", 0);
+    parse->part->names.push_back("");
+    parse->records.push_back(GlmGroupSlot{nullptr, 0, 0});
+    parse->currentRecord = 0;
+    parse->selections.push_back(0);
     return true;
 }
 
@@ -358,15 +337,10 @@ struct GlmResolved {
 // which starts from the same place.
 
 // One index at p: an optional minus and one to seven digits. Returns the byte after it,
-// or null for anything else. Converts it only when filling: counting needs its length.
-template <bool Fill>
+// or null for anything else.
 static inline const char* plainIndex(const char* p, int32_t* written) {
     const bool negative = *p == '-';
     p += negative;
-    if (!Fill) {
-        int digits = _glmCountDigits(p);
-        return digits == 0 || digits == 8 ? nullptr : p + digits;
-    }
     uint64_t magnitude = 0;
     int digits = _glmShortDigits(p, &magnitude);
     if (digits == 0 || digits == 8) return nullptr;
@@ -383,34 +357,34 @@ static inline bool plainResolve(int32_t written, uint64_t read, uint32_t total, 
 
 // A corner of the form at p; the byte after it must be white space. Returns that byte,
 // or null.
-template <GlmFaceForm Form, bool Fill>
+template <GlmFaceForm Form>
 static inline const char* plainCorner(const char* p, int32_t written[3]) {
-    p = plainIndex<Fill>(p, &written[0]);
+    p = plainIndex(p, &written[0]);
     if (!p) return nullptr;
     if (Form != GLM_FORM_VERTEX) {
         if (*p++ != '/') return nullptr;
         if (Form == GLM_FORM_VERTEX_NORMAL && *p++ != '/') return nullptr;
-        p = plainIndex<Fill>(p, &written[1]);
+        p = plainIndex(p, &written[1]);
         if (!p) return nullptr;
     }
     if (Form == GLM_FORM_ALL) {
         if (*p++ != '/') return nullptr;
-        p = plainIndex<Fill>(p, &written[2]);
+        p = plainIndex(p, &written[2]);
         if (!p) return nullptr;
     }
     return _glmByteClass(p) == GLM_BYTE_BLANK || *p == '\n' ? p : nullptr;
 }
 
 // The rest of a plain face line after its first corner, which ends at p: counts the
-// corners and, when filling, resolves and stores each triangle. Returns the corners, or
+// corners and resolves and stores each triangle. Returns the corners, or
 // 0 when the line is not plain. A count of fewer than three is not plain either: it warns.
-template <GlmFaceForm Form, bool Fill>
+template <GlmFaceForm Form>
 static int64_t plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t firstWritten[3]) {
     constexpr bool hasTexture = Form == GLM_FORM_VERTEX_TEXTURE || Form == GLM_FORM_ALL;
     constexpr bool hasNormal = Form == GLM_FORM_VERTEX_NORMAL || Form == GLM_FORM_ALL;
     constexpr int normalField = Form == GLM_FORM_ALL ? 2 : 1;
     GlmModel* model = parse->model;
-    GlmGroup* group = parse->current.group;
+    GlmGroupSlot* group = parse->current;
     GlmResolved first{0, 0, 0}, previous{0, 0, 0}, latest{0, 0, 0};
     auto resolve = [parse, model](const int32_t written[3], GlmResolved* out) {
         bool ok = plainResolve(written[0], parse->vertices, model->vertexcount, &out->vertex);
@@ -421,22 +395,20 @@ static int64_t plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t
                                &out->normal);
         return ok;
     };
-    if (Fill && !resolve(firstWritten, &first)) return 0;
+    if (!resolve(firstWritten, &first)) return 0;
     int64_t corners = 1;
     for (;;) {
         while (_glmByteClass(p) == GLM_BYTE_BLANK) ++p;
         if (*p == '\n') break;
         int32_t written[3];
-        p = plainCorner<Form, Fill>(p, written);
+        p = plainCorner<Form>(p, written);
         if (!p) return 0;
         ++corners;
-        if (!Fill) continue;
         previous = latest;
         if (!resolve(written, &latest)) return 0;
         if (corners < 3) continue;
         uint64_t slot = parse->triangles;
-        if (slot >= model->trianglecount || group->trianglecount >= parse->current.capacity)
-            return 0;
+        if (slot >= parse->trianglesEnd || group->filled >= group->capacity) return 0;
         GlmTriangle* triangle = &model->triangles[slot];
         const GlmResolved* fan[3] = {&first, &previous, &latest};
         for (int k = 0; k < 3; ++k) {
@@ -444,7 +416,8 @@ static int64_t plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t
             triangle->texcoordidx[k] = fan[k]->texcoord;
             triangle->normalidx[k] = fan[k]->normal;
         }
-        group->triangles[group->trianglecount++] = uint32_t(slot);
+        triangle->facetidx = 0;
+        group->group->triangles[group->filled++] = uint32_t(slot);
         parse->triangles = slot + 1;
     }
     // The exact reading would go on with a corner on the next line.
@@ -458,46 +431,63 @@ static int64_t plainFaceCorners(GlmObjParse* parse, const char* p, const int32_t
             ++q;
         if (q == text->end) return 0;
     }
-    if (startsCorner(q) || corners < 3) return 0;
+    if (_glmStartsCorner(q) || corners < 3) return 0;
     parse->text.p = p;
     return corners;
 }
 
 // A plain face line at the text (its keyword read): its corners, the text left at its line
-// feed, and, when filling, its triangles stored. 0 when it is not plain; then nothing has
+// feed, and its triangles stored. 0 when it is not plain; then nothing has
 // changed that the exact reading would not set again.
-template <bool Fill>
 static int64_t plainFace(GlmObjParse* parse) {
     const char* p = parse->text.p;
     while (_glmByteClass(p) == GLM_BYTE_BLANK) ++p;
     int32_t written[3] = {0, 0, 0};
-    p = plainIndex<Fill>(p, &written[0]);
+    p = plainIndex(p, &written[0]);
     if (!p) return 0;
     const uint64_t triangles = parse->triangles;
-    const uint32_t groupTriangles = parse->current.group ? parse->current.group->trianglecount : 0;
+    const uint32_t groupTriangles = parse->current->filled;
     int64_t corners = 0;
     if (*p != '/') {
         if (_glmByteClass(p) == GLM_BYTE_BLANK || *p == '\n')
-            corners = plainFaceCorners<GLM_FORM_VERTEX, Fill>(parse, p, written);
+            corners = plainFaceCorners<GLM_FORM_VERTEX>(parse, p, written);
     } else if (p[1] == '/') {
-        p = plainIndex<Fill>(p + 2, &written[1]);
+        p = plainIndex(p + 2, &written[1]);
         if (p && (_glmByteClass(p) == GLM_BYTE_BLANK || *p == '\n'))
-            corners = plainFaceCorners<GLM_FORM_VERTEX_NORMAL, Fill>(parse, p, written);
+            corners = plainFaceCorners<GLM_FORM_VERTEX_NORMAL>(parse, p, written);
     } else {
-        p = plainIndex<Fill>(p + 1, &written[1]);
+        p = plainIndex(p + 1, &written[1]);
         if (p && *p == '/') {
-            p = plainIndex<Fill>(p + 1, &written[2]);
+            p = plainIndex(p + 1, &written[2]);
             if (p && (_glmByteClass(p) == GLM_BYTE_BLANK || *p == '\n'))
-                corners = plainFaceCorners<GLM_FORM_ALL, Fill>(parse, p, written);
+                corners = plainFaceCorners<GLM_FORM_ALL>(parse, p, written);
         } else if (p && (_glmByteClass(p) == GLM_BYTE_BLANK || *p == '\n')) {
-            corners = plainFaceCorners<GLM_FORM_VERTEX_TEXTURE, Fill>(parse, p, written);
+            corners = plainFaceCorners<GLM_FORM_VERTEX_TEXTURE>(parse, p, written);
         }
     }
-    if (Fill && corners == 0) {
+    if (corners == 0) {
         parse->triangles = triangles;
-        parse->current.group->trianglecount = groupTriangles;
+        parse->current->filled = groupTriangles;
     }
     return corners;
+}
+
+// The common lines from the text's next statement on, counted by the quick scan; the
+// exact reading goes on where it stops.
+template <bool Exported>
+static void countCommonLines(GlmObjParse* parse, GlmGroupSlot* group) {
+    GlmText* text = &parse->text;
+    if (text->p == text->end) return;
+    GlmLineCounts counts{parse->vertices,  parse->normals,  parse->texcoords,
+                         parse->triangles, group->capacity, 0,
+                         kGlmMaxCount};
+    text->p = _glmCountLines<Exported>(text->p, text->end, &counts);
+    parse->vertices = counts.vertices;
+    parse->normals = counts.normals;
+    parse->texcoords = counts.texcoords;
+    parse->triangles = counts.triangles;
+    group->capacity = uint32_t(counts.groupTriangles);
+    text->line += counts.lines;
 }
 
 // Whether a word is a statement the exported rules read; they skip every other.
@@ -514,29 +504,24 @@ static bool isExportedKeyword(std::string_view word) {
     }
 }
 
-// The material of that name, as glmFindMaterial finds it (names compare as C strings, the
-// first match wins), with its message for a name the model lacks.
+// The material of that name among `names`, as glmFindMaterial finds it (names compare as
+// C strings, the first match wins), with its message, for the line `line`, for a name the
+// model lacks.
 static uint32_t findMaterial(GlmObjParse* parse,
                              const std::unordered_map<std::string, uint32_t>& names,
-                             const std::string& name) {
+                             const std::string& name, uint64_t line) {
     auto found = names.find(name);
     if (found == names.end() && name.find('\0') != std::string::npos)
         found = names.find(std::string(name.c_str()));
     if (found != names.end()) return found->second;
     std::string quoted = "can't find material \"" + _glmQuote(name.c_str()) + "\".";
-    _glmWarnTexts(
-        parse->options, "glmFindMaterial():  " + quoted + "\n",
-        std::string(parse->text.path) + ":" + std::to_string(parse->statementLine) + ": " + quoted);
+    _glmWarnTexts(parse->options, "glmFindMaterial():  " + quoted + "\n",
+                  std::string(parse->text.path) + ":" + std::to_string(line) + ": " + quoted);
     return 0;
 }
 
-// Exact rules: the library the line names replaces the model's materials once the pass
-// ends. Each name is parsed once.
-static bool readLibraryExact(GlmObjParse* parse) {
+bool _glmUseLibrary(GlmObjParse* parse, const std::string& name) {
     GlmModel* model = parse->model;
-    _glmRestOfLine(&parse->text, &parse->scratch);
-    std::string name = _glmNameOnLine(parse->scratch);
-    if (name.empty()) return true;
     std::free(model->mtlfile);
     model->mtlfile = _glmStrdup(name.c_str(), "glmReadOBJ()");
     auto found = parse->libraries.find(model->mtlfile);
@@ -549,6 +534,32 @@ static bool readLibraryExact(GlmObjParse* parse) {
     }
     parse->lastLibrary = &found->second;
     return true;
+}
+
+void _glmSettleLibraries(GlmObjParse* parse, bool keep) {
+    if (keep && parse->lastLibrary) {
+        parse->model->materials = parse->lastLibrary->materials;
+        parse->model->materialcount = parse->lastLibrary->count;
+        *parse->lastLibrary = GlmMaterialLibrary{};
+    }
+    parse->lastLibrary = nullptr;
+    for (auto& entry : parse->libraries)
+        _glmFreeMaterialArray(entry.second.materials, entry.second.count);
+    parse->libraries.clear();
+}
+
+// Exact rules: the library the line names replaces the model's materials once the pass
+// ends. Each name is parsed once. A part of the file keeps the names, for the libraries
+// to be read in file order once every part is counted.
+static bool readLibraryExact(GlmObjParse* parse) {
+    _glmRestOfLine(&parse->text, &parse->scratch);
+    std::string name = _glmNameOnLine(parse->scratch);
+    if (name.empty()) return true;
+    if (parse->part) {
+        parse->part->libraries.push_back(name);
+        return true;
+    }
+    return _glmUseLibrary(parse, name);
 }
 
 static bool isRegularFile(const std::string& path) {
@@ -618,13 +629,14 @@ static bool selectGroupExported(GlmObjParse* parse) {
 static bool useMaterialExported(GlmObjParse* parse) {
     parse->statementLine = parse->text.line;
     _glmRestOfLine(&parse->text, &parse->scratch);
-    uint32_t material = findMaterial(parse, parse->merge.names, _glmTrimmedName(parse->scratch));
+    uint32_t material = findMaterial(parse, parse->merge.names, _glmTrimmedName(parse->scratch),
+                                     parse->statementLine);
     parse->material = material;
-    GlmGroup* group = parse->records[parse->currentRecord].group;
+    GlmGroupSlot& slot = parse->records[parse->currentRecord];
     const uint32_t hash = recordHash(parse->groupName, material);
-    if (group->trianglecount == 0 && findRecord(parse, parse->groupName, material, hash) < 0) {
+    if (slot.capacity == 0 && findRecord(parse, parse->groupName, material, hash) < 0) {
         // The slot of the old key stays, but no longer matches: lookups compare the material.
-        group->material = material;
+        slot.group->material = material;
         fileRecord(parse, hash, parse->currentRecord);
         parse->selections.push_back(parse->currentRecord);
         return true;
@@ -632,15 +644,17 @@ static bool useMaterialExported(GlmObjParse* parse) {
     return selectRecord(parse, parse->groupName, material);
 }
 
-// Counting pass: sizes of every array, the groups and their triangle counts.
+// Counting pass: sizes of every array, the group records and their triangle counts.
 template <bool Exported>
 static bool glmFirstPass(GlmObjParse* parse) {
     GlmText* text = &parse->text;
-    parse->groupName = "default";
-    if (!selectRecord(parse, "default", 0)) return false;
-    GlmGroup* group = parse->records[parse->currentRecord].group;
+    if (!selectFirstRecord(parse)) return false;
+    // Records are only made at a selection, which fetches this again.
+    GlmGroupSlot* group = &parse->records[parse->currentRecord];
     std::string_view word;
-    while (!parse->failure->failed && _glmReadWord(text, &word)) {
+    while (!parse->failure->failed) {
+        countCommonLines<Exported>(parse, group);
+        if (!_glmReadWord(text, &word)) break;
         if (Exported && !isExportedKeyword(word)) {
             _glmSkipLine(text);
             continue;
@@ -664,13 +678,12 @@ static bool glmFirstPass(GlmObjParse* parse) {
                 break;
             }
             case 'f': {
-                int64_t corners = plainFace<false>(parse);
-                if (corners == 0) corners = countFaceCorners(parse);
+                int64_t corners = countFaceCorners(parse);
                 if (corners < 0) return false;
                 if (corners >= 3) {
                     uint64_t added = uint64_t(corners) - 2;
                     if (!countAdd(parse, &parse->triangles, added, "triangles")) return false;
-                    group->trianglecount += uint32_t(added);
+                    group->capacity += uint32_t(added);
                 }
                 break;
             }
@@ -685,10 +698,9 @@ static bool glmFirstPass(GlmObjParse* parse) {
                     if (!selectGroupExported(parse)) return false;
                 } else {
                     _glmRestOfLine(text, &parse->scratch);
-                    std::string name = groupKey(parse->scratch);
-                    if (!selectRecord(parse, name, 0)) return false;
+                    if (!selectRecord(parse, groupKey(parse->scratch), 0)) return false;
                 }
-                group = parse->records[parse->currentRecord].group;
+                group = &parse->records[parse->currentRecord];
                 break;
             case 'm':
                 if (!(Exported ? readLibrariesExported(parse) : readLibraryExact(parse)))
@@ -700,7 +712,7 @@ static bool glmFirstPass(GlmObjParse* parse) {
                     break;
                 }
                 if (!useMaterialExported(parse)) return false;
-                group = parse->records[parse->currentRecord].group;
+                group = &parse->records[parse->currentRecord];
                 break;
             default:
                 _glmSkipLine(text);
@@ -718,27 +730,38 @@ static void allocateArrays(GlmObjParse* parse) {
     model->normalcount = uint32_t(parse->normals);
     model->texcoordcount = uint32_t(parse->texcoords);
     model->trianglecount = uint32_t(parse->triangles);
-    model->vertices = static_cast<float*>(
-        _glmMalloc((size_t(model->vertexcount) + 1) * 3 * sizeof(float), "glmReadOBJ()"));
+    // Threads filling at once fault pages in faster in huge pages; one thread measured
+    // slower in them, so it keeps the small ones.
+    auto allocate = [parse](size_t bytes) {
+        return parse->hugePages ? _glmMallocLarge(bytes, "glmReadOBJ()")
+                                : _glmMalloc(bytes, "glmReadOBJ()");
+    };
+    model->vertices =
+        static_cast<float*>(allocate((size_t(model->vertexcount) + 1) * 3 * sizeof(float)));
     std::memset(model->vertices, 0, 3 * sizeof(float));
     if (model->normalcount) {
-        model->normals = static_cast<float*>(
-            _glmMalloc((size_t(model->normalcount) + 1) * 3 * sizeof(float), "glmReadOBJ()"));
+        model->normals =
+            static_cast<float*>(allocate((size_t(model->normalcount) + 1) * 3 * sizeof(float)));
         std::memset(model->normals, 0, 3 * sizeof(float));
     }
     if (model->texcoordcount) {
-        model->texcoords = static_cast<float*>(
-            _glmMalloc((size_t(model->texcoordcount) + 1) * 2 * sizeof(float), "glmReadOBJ()"));
+        model->texcoords =
+            static_cast<float*>(allocate((size_t(model->texcoordcount) + 1) * 2 * sizeof(float)));
         std::memset(model->texcoords, 0, 2 * sizeof(float));
     }
-    model->triangles = static_cast<GlmTriangle*>(
-        _glmCalloc(model->trianglecount, sizeof(GlmTriangle), "glmReadOBJ()"));
+    // Not zeroed here: the filling pass writes every field of every triangle, and a
+    // triangle it does not reach fails the read.
+    model->triangles =
+        static_cast<GlmTriangle*>(allocate(size_t(model->trianglecount) * sizeof(GlmTriangle)));
     for (GlmGroupSlot& slot : parse->records) {
-        slot.capacity = slot.group->trianglecount;
-        slot.group->triangles = static_cast<uint32_t*>(
-            _glmMalloc(size_t(slot.capacity) * sizeof(uint32_t), "glmReadOBJ()"));
-        slot.group->trianglecount = 0;
+        slot.group->trianglecount = slot.capacity;
+        slot.group->triangles =
+            static_cast<uint32_t*>(allocate(size_t(slot.capacity) * sizeof(uint32_t)));
     }
+    parse->verticesEnd = model->vertexcount;
+    parse->normalsEnd = model->normalcount;
+    parse->texcoordsEnd = model->texcoordcount;
+    parse->trianglesEnd = model->trianglecount;
 }
 
 static void failPassesDisagree(GlmObjParse* parse) {
@@ -768,29 +791,6 @@ static bool readCoordinates(GlmObjParse* parse, float* out, int first, int count
     return true;
 }
 
-// The usual coordinate, [-]digits.digits with fewer than eight digits on each side and
-// white space after it, at p: the value _glmParseCommonFloat gives, by its first rule
-// (when the mantissa and the power of ten are exact in float), without its other checks.
-// Returns the byte after it, or null to leave it to that routine.
-static inline const char* plainFloat(const char* p, float* value) {
-    const bool negative = *p == '-';
-    p += negative;
-    uint64_t whole = _glmDigitAt(p), fraction = 0;
-    int digits = 1;  // most often one, which needs no conversion
-    if (whole > 9 || p[1] != '.') digits = _glmShortDigits(p, &whole);
-    if (digits == 0 || digits == 8 || p[digits] != '.') return nullptr;
-    p += digits + 1;
-    int places = _glmShortDigits(p, &fraction);
-    if (places == 0 || places == 8) return nullptr;
-    p += places;
-    if (_glmByteClass(p) != GLM_BYTE_BLANK && *p != '\n') return nullptr;
-    uint64_t mantissa = whole * kGlmPowersOfTenInt[places] + fraction;
-    if (mantissa > (uint32_t(1) << 24)) return nullptr;
-    float exact = float(mantissa) / kGlmFloatPowersOfTen[places];
-    *value = negative ? -exact : exact;
-    return p;
-}
-
 // A v, vn or vt statement's numbers and the rest of its line. The common line, blanks
 // and numbers of the common form up to the line end, is read here without leaving the
 // line; at anything else the general reading takes over from there.
@@ -802,12 +802,7 @@ static inline __attribute__((always_inline)) bool readCoordinateLine(GlmObjParse
     int i = 0;
     for (; i < count; ++i) {
         while (_glmByteClass(p) == GLM_BYTE_BLANK) ++p;
-        const char* next = plainFloat(p, &out[i]);
-        if (next) {
-            p = next;
-            continue;
-        }
-        next = p;
+        const char* next = p;
         if (_glmByteClass(p) != GLM_BYTE_WORD || !_glmParseCommonFloat(p, &out[i], &next)) break;
         p = next;
     }
@@ -827,6 +822,37 @@ static inline __attribute__((always_inline)) bool readCoordinateLine(GlmObjParse
     return true;
 }
 
+// A warning, as printed without a callback and as reported to one. A part of the file
+// keeps its warnings for the caller to give out in file order.
+static void warn(GlmObjParse* parse, std::string printed, std::string reported) {
+    if (parse->part) {
+        parse->part->events.push_back(
+            GlmPartEvent{GLM_EVENT_WARNING, nullptr, std::move(printed), std::move(reported), 0});
+        return;
+    }
+    _glmWarnTexts(parse->options, printed, reported);
+}
+
+static void warnf(GlmObjParse* parse, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+static void warnf(GlmObjParse* parse, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(length > 0 ? size_t(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(&text[0], text.size() + 1, format, again);
+    va_end(again);
+    warn(parse, "glmReadOBJ() warning: " + text + "\n", text);
+}
+
+static void warnMissingIndex(GlmObjParse* parse, const char* kind) {
+    warnf(parse, "%s:%" PRIu64 ": a face corner lacks its %s index; using 0.", parse->text.path,
+          parse->text.line, kind);
+}
+
 // Reports an index that names no element: a failure, but by the exported rules a warning
 // for a texture coordinate or normal index, which becomes 0. Returns whether to go on.
 static bool failIndex(GlmObjParse* parse, const char* kind, int32_t written, uint64_t read,
@@ -841,9 +867,8 @@ static bool failIndex(GlmObjParse* parse, const char* kind, int32_t written, uin
     const char* path = parse->text.path;
     const uint64_t line = parse->text.line;
     if (exportedRules(parse) && std::strcmp(kind, "vertex") != 0) {
-        _glmWarn(parse->options, "glmReadOBJ()",
-                 "%s:%" PRIu64 ": %s index %" PRId32 " names no element (%s); using 0.", path, line,
-                 kind, written, why);
+        warnf(parse, "%s:%" PRIu64 ": %s index %" PRId32 " names no element (%s); using 0.", path,
+              line, kind, written, why);
         *index = 0;
         return true;
     }
@@ -863,12 +888,6 @@ static inline bool resolveIndex(GlmObjParse* parse, const char* kind, int32_t wr
         return failIndex(parse, kind, written, read, total, index);
     *index = uint32_t(resolved);
     return true;
-}
-
-static void warnMissingIndex(GlmObjParse* parse, const char* kind) {
-    _glmWarn(parse->options, "glmReadOBJ()",
-             "%s:%" PRIu64 ": a face corner lacks its %s index; using 0.", parse->text.path,
-             parse->text.line, kind);
 }
 
 // Resolves a corner of a face of the given form; an index the corner lacks becomes 0
@@ -905,9 +924,8 @@ static inline bool resolveCorner(GlmObjParse* parse, const GlmCorner& corner, Gl
 static inline __attribute__((always_inline)) bool storeTriangle(GlmObjParse* parse,
                                                                 const GlmResolved* corners[3]) {
     GlmModel* model = parse->model;
-    GlmGroup* group = parse->current.group;
-    if (parse->triangles >= model->trianglecount ||
-        group->trianglecount >= parse->current.capacity) {
+    GlmGroupSlot* group = parse->current;
+    if (parse->triangles >= parse->trianglesEnd || group->filled >= group->capacity) {
         failPassesDisagree(parse);
         return false;
     }
@@ -917,27 +935,88 @@ static inline __attribute__((always_inline)) bool storeTriangle(GlmObjParse* par
         triangle->texcoordidx[k] = corners[k]->texcoord;
         triangle->normalidx[k] = corners[k]->normal;
     }
-    group->triangles[group->trianglecount++] = uint32_t(parse->triangles);
+    triangle->facetidx = 0;
+    group->group->triangles[group->filled++] = uint32_t(parse->triangles);
     ++parse->triangles;
     return true;
 }
 
 static void warnShortFace(GlmObjParse* parse, int64_t corners) {
-    _glmWarn(parse->options, "glmReadOBJ()",
-             "%s:%" PRIu64 ": a face with %" PRId64 " corner%s gives no triangle.",
-             parse->text.path, parse->statementLine, corners, corners == 1 ? "" : "s");
+    warnf(parse, "%s:%" PRIu64 ": a face with %" PRId64 " corner%s gives no triangle.",
+          parse->text.path, parse->statementLine, corners, corners == 1 ? "" : "s");
 }
 
-static void selectMaterial(GlmObjParse* parse, const std::string& name) {
-    parse->material = findMaterial(parse, parse->materials, name);
-    parse->current.group->material = parse->material;
+// The materials map: the first of several materials of one name wins.
+static void mapMaterials(GlmObjParse* parse) {
+    const GlmModel* model = parse->model;
+    for (uint32_t i = model->materialcount; i-- > 0;)
+        parse->materials[model->materials[i].name] = i;
+}
+
+// A group line of the filling pass. A part of the file records it: the group's material
+// depends on the lines before the part.
+static void enterGroup(GlmObjParse* parse, GlmGroupSlot* slot) {
+    parse->current = slot;
+    if (parse->part) {
+        parse->part->events.push_back(GlmPartEvent{GLM_EVENT_GROUP, slot->group, {}, {}, 0});
+        return;
+    }
+    slot->group->material = parse->material;
+}
+
+// A material use line of the filling pass; recorded by a part, as its group lines are.
+static void useMaterial(GlmObjParse* parse, const std::string& name) {
+    if (parse->part) {
+        parse->part->events.push_back(
+            GlmPartEvent{GLM_EVENT_MATERIAL, nullptr, name, {}, parse->statementLine});
+        return;
+    }
+    parse->material = findMaterial(parse, parse->materials, name, parse->statementLine);
+    parse->current->group->material = parse->material;
+}
+
+void _glmReplayPartEvents(GlmObjParse* parse, const GlmObjPart& part) {
+    for (const GlmPartEvent& event : part.events) {
+        switch (event.kind) {
+            case GLM_EVENT_WARNING:
+                _glmWarnTexts(parse->options, event.text, event.reported);
+                break;
+            case GLM_EVENT_GROUP:
+                parse->currentGroup = event.group;
+                event.group->material = parse->material;
+                break;
+            case GLM_EVENT_MATERIAL:
+                parse->material = findMaterial(parse, parse->materials, event.text, event.line);
+                parse->currentGroup->material = parse->material;
+                break;
+        }
+    }
+}
+
+// A face statement of the filling pass (its keyword read): its triangles stored, the
+// quick reading of a plain line tried first. Returns its corners, or -1 on a failure.
+static int64_t fillFace(GlmObjParse* parse) {
+    int64_t corners = plainFace(parse);
+    if (corners > 0) return corners;
+    GlmResolved first{}, previous{}, latest{};
+    auto store = [parse, &first, &previous, &latest](auto form, const GlmCorner& corner,
+                                                     int64_t k) {
+        previous = latest;
+        if (!resolveCorner<decltype(form)::value>(parse, corner, k == 1 ? &first : &latest))
+            return false;
+        const GlmResolved* triangle[3] = {&first, &previous, &latest};
+        return k < 3 || storeTriangle(parse, triangle);
+    };
+    corners = readFace(parse, store);
+    if (corners >= 0 && corners < 3) warnShortFace(parse, corners);
+    return corners;
 }
 
 // Makes the next record the first pass selected current; false when there is none.
 static bool followSelection(GlmObjParse* parse) {
     if (parse->selected >= parse->selections.size()) return false;
     parse->currentRecord = parse->selections[parse->selected++];
-    parse->current = parse->records[parse->currentRecord];
+    parse->current = &parse->records[parse->currentRecord];
     return true;
 }
 
@@ -946,16 +1025,15 @@ template <bool Exported>
 static bool glmSecondPass(GlmObjParse* parse) {
     GlmText* text = &parse->text;
     GlmModel* model = parse->model;
-    parse->vertices = parse->normals = parse->texcoords = parse->triangles = 0;
+    if (!parse->part) {  // a part starts where the parts before it end
+        parse->vertices = parse->normals = parse->texcoords = parse->triangles = 0;
+        parse->material = 0;
+        if (!Exported) mapMaterials(parse);
+    }
     parse->selected = 0;
-    if (!followSelection(parse)) {  // the first is "default"
+    if (!followSelection(parse)) {  // "default", or the group a part starts in
         failPassesDisagree(parse);
         return false;
-    }
-    parse->material = 0;
-    if (!Exported) {
-        for (uint32_t i = model->materialcount; i-- > 0;)
-            parse->materials[model->materials[i].name] = i;  // the lowest index wins
     }
     std::string_view word;
     while (!parse->failure->failed && _glmReadWord(text, &word)) {
@@ -967,15 +1045,15 @@ static bool glmSecondPass(GlmObjParse* parse) {
         switch (word[0]) {
             case 'v': {
                 uint64_t* counter = &parse->vertices;
-                uint32_t total = model->vertexcount;
+                uint64_t total = parse->verticesEnd;
                 float* array = model->vertices;
                 int count = 3;
                 const char* keyword = "v";
                 if (word.size() > 1 && word[1] == 'n') {
-                    counter = &parse->normals, total = model->normalcount, array = model->normals;
+                    counter = &parse->normals, total = parse->normalsEnd, array = model->normals;
                     keyword = "vn";
                 } else if (word.size() > 1 && word[1] == 't') {
-                    counter = &parse->texcoords, total = model->texcoordcount;
+                    counter = &parse->texcoords, total = parse->texcoordsEnd;
                     array = model->texcoords, count = 2, keyword = "vt";
                 }
                 if (*counter >= total) {
@@ -992,22 +1070,8 @@ static bool glmSecondPass(GlmObjParse* parse) {
             }
             case 'f': {
                 const uint64_t firstTriangle = parse->triangles;
-                int64_t corners = plainFace<true>(parse);
-                if (corners == 0) {
-                    GlmResolved first{}, previous{}, latest{};
-                    auto store = [parse, &first, &previous, &latest](
-                                     auto form, const GlmCorner& corner, int64_t k) {
-                        previous = latest;
-                        if (!resolveCorner<decltype(form)::value>(parse, corner,
-                                                                  k == 1 ? &first : &latest))
-                            return false;
-                        const GlmResolved* triangle[3] = {&first, &previous, &latest};
-                        return k < 3 || storeTriangle(parse, triangle);
-                    };
-                    corners = readFace(parse, store);
-                    if (corners < 0) return false;
-                    if (corners < 3) warnShortFace(parse, corners);
-                }
+                int64_t corners = fillFace(parse);
+                if (corners < 0) return false;
                 if (Exported && corners >= 4)
                     parse->polygons.push_back(
                         GlmPolygon{uint32_t(firstTriangle), uint64_t(corners)});
@@ -1025,7 +1089,7 @@ static bool glmSecondPass(GlmObjParse* parse) {
                     failPassesDisagree(parse);
                     return false;
                 }
-                if (!Exported) parse->current.group->material = parse->material;
+                if (!Exported) enterGroup(parse, parse->current);
                 break;
             case 'u':
                 if (Exported) {
@@ -1037,7 +1101,7 @@ static bool glmSecondPass(GlmObjParse* parse) {
                     break;
                 }
                 _glmRestOfLine(text, &parse->scratch);
-                selectMaterial(parse, _glmNameOnLine(parse->scratch));
+                useMaterial(parse, _glmNameOnLine(parse->scratch));
                 break;
             default:
                 _glmSkipLine(text);
@@ -1045,12 +1109,12 @@ static bool glmSecondPass(GlmObjParse* parse) {
         }
     }
     if (parse->failure->failed) return false;
-    bool complete = parse->vertices == model->vertexcount && parse->normals == model->normalcount &&
-                    parse->texcoords == model->texcoordcount &&
-                    parse->triangles == model->trianglecount &&
+    bool complete = parse->vertices == parse->verticesEnd && parse->normals == parse->normalsEnd &&
+                    parse->texcoords == parse->texcoordsEnd &&
+                    parse->triangles == parse->trianglesEnd &&
                     parse->selected == parse->selections.size();
     for (const GlmGroupSlot& slot : parse->records)
-        complete = complete && slot.group->trianglecount == slot.capacity;
+        complete = complete && slot.filled == slot.capacity;
     if (!complete) failPassesDisagree(parse);
     return complete;
 }
@@ -1093,22 +1157,26 @@ static void cutPolygons(GlmObjParse* parse) {
     }
 }
 
-// Exact rules: the model keeps the library of the last library line.
-static void installLastLibrary(GlmObjParse* parse) {
-    if (!parse->lastLibrary) return;
-    parse->model->materials = parse->lastLibrary->materials;
-    parse->model->materialcount = parse->lastLibrary->count;
-    *parse->lastLibrary = GlmMaterialLibrary{};
+// A part of the file is read by the exact rules only (see _glmParseOBJParallel).
+bool _glmCountOBJ(GlmObjParse* parse) {
+    return glmFirstPass<false>(parse);
 }
 
-static void freeLibraries(GlmObjParse* parse) {
-    for (auto& entry : parse->libraries)
-        _glmFreeMaterialArray(entry.second.materials, entry.second.count);
-    parse->libraries.clear();
+void _glmAllocateOBJ(GlmObjParse* parse) {
+    allocateArrays(parse);
 }
 
-static void failCannotRead(GlmReadFailure* failure, const char* filename) {
-    _glmSetFailure(failure, "glmReadOBJ()", "can't read data file \"%s\".", filename);
+bool _glmFillOBJ(GlmObjParse* parse) {
+    return glmSecondPass<false>(parse);
+}
+
+void _glmMapMaterials(GlmObjParse* parse) {
+    mapMaterials(parse);
+}
+
+static void failCannotRead(GlmObjParse* parse, const char* filename) {
+    if (_glmSetTextProblem(parse->failure, parse->text, "glmReadOBJ()")) return;
+    _glmSetFailure(parse->failure, "glmReadOBJ()", "can't read data file \"%s\".", filename);
 }
 
 GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
@@ -1116,12 +1184,15 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
     GLM_ASSERT(filename);
     GLM_ASSERT(failure);
     *failure = GlmReadFailure{};
+    GlmModel* parallel = nullptr;
+    if (options && _glmParseOBJParallel(filename, failure, options, &parallel)) return parallel;
     const GlmLoadOptions exact{};
     GlmObjParse parse{};
     parse.failure = failure;
     parse.options = options ? options : &exact;
     if (!_glmTextOpen(&parse.text, filename)) {
-        _glmSetFailure(failure, "glmReadOBJ()", "can't open data file \"%s\".", filename);
+        if (!_glmSetTextProblem(failure, parse.text, "glmReadOBJ()"))
+            _glmSetFailure(failure, "glmReadOBJ()", "can't open data file \"%s\".", filename);
         return nullptr;
     }
     GlmModel* model = static_cast<GlmModel*>(_glmCalloc(1, sizeof(GlmModel), "glmReadOBJ()"));
@@ -1129,25 +1200,28 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
     parse.model = model;
     const bool exported = exportedRules(&parse);
     bool ok = exported ? glmFirstPass<true>(&parse) : glmFirstPass<false>(&parse);
-    if (ok && !exported) installLastLibrary(&parse);
-    freeLibraries(&parse);
+    _glmSettleLibraries(&parse, ok && !exported);
     if (ok && parse.text.readFailed) {
-        failCannotRead(failure, filename);
+        failCannotRead(&parse, filename);
         ok = false;
     }
     if (ok) {
         allocateArrays(&parse);
         if (!_glmTextRewind(&parse.text)) {
-            failCannotRead(failure, filename);
+            failCannotRead(&parse, filename);
             ok = false;
         }
     }
     ok = ok && (exported ? glmSecondPass<true>(&parse) : glmSecondPass<false>(&parse));
-    if (ok && exported) cutPolygons(&parse);
-    if (ok && parse.text.readFailed) {
-        failCannotRead(failure, filename);
+    if (ok && parse.text.changed) {
+        failPassesDisagree(&parse);
         ok = false;
     }
+    if (ok && parse.text.readFailed) {
+        failCannotRead(&parse, filename);
+        ok = false;
+    }
+    if (ok && exported) cutPolygons(&parse);
     _glmTextClose(&parse.text);
     if (!ok) {
         glmFreeModel(model);

@@ -2,8 +2,8 @@
 //
 // The reader makes two passes over a file's text with the same word and line rules: the
 // first counts, then every array is allocated once at its final size, the second fills.
-// The text arrives in stretches of complete lines (the mapped file, or blocks read from
-// it; see GlmText), so no stdio call is made per word or number, and words, numbers and
+// The text arrives in stretches of complete lines (blocks read from the file; see
+// GlmText), so no stdio call is made per word or number, and words, numbers and
 // lines may be of any length.
 //
 // Every failure is reported to the caller in a GlmReadFailure instead of ending the
@@ -13,9 +13,9 @@
 #ifndef VARNEL_GLM_READ_H
 #define VARNEL_GLM_READ_H
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <atomic>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -41,47 +41,88 @@ struct GlmReadFailure {
 
 // Text of an open file, presented as complete lines: [p, end) is never empty while text
 // remains and always ends with a line feed; a last line without one gets one, so a word
-// or number scan needs no bound check before the line feed. A regular file is mapped
-// whole (no copy, and the second pass finds it mapped); any other is read in blocks into
-// the buffer, where lines longer than a block grow it. Either way at least
-// kGlmTextSlack readable bytes follow `end`.
+// or number scan needs no bound check before the line feed. At least kGlmTextSlack
+// initialised bytes follow `end`.
+//
+// A regular file is read in blocks at explicit offsets (nothing of it stays resident,
+// and a file that shrinks meanwhile only ends the text early); the buffer holds one
+// block and the line in part before it, more only for a longer line. A pipe or FIFO is
+// read once and kept whole in the buffer, up to its limit, for the second pass.
+// Character and block devices and sockets are refused.
 struct GlmText {
-    std::FILE* file;     // open for reading
-    const char* path;    // for messages
-    char* mapped;        // the file's bytes followed by zero pages, or null: read in blocks
-    size_t mappedSize;   // bytes reserved at `mapped`
-    size_t fileSize;     // bytes of the file when mapped
-    size_t mappedLines;  // bytes of the mapped file up to its last line feed
-    int mappedStage;     // next for refill: 0 the mapped lines, 1 the rest, 2 nothing
-    char* buffer;        // malloc'd, `capacity` bytes and the slack
-    size_t capacity;     // bytes in buffer for lines
-    const char* p;       // next unread byte
-    const char* end;     // end of the complete lines read so far
-    size_t tailBegin;    // bytes [tailBegin, tailEnd) of buffer: a line read in part
+    int fd;                // open for reading, or -1
+    const char* path;      // for messages
+    bool stream;           // a pipe or FIFO: its text is kept in the buffer as it is read
+    size_t block;          // bytes asked of each read
+    uint64_t streamLimit;  // the most bytes a stream may give
+    uint64_t begin;        // offset of the text's first byte in the file
+    uint64_t offset;       // offset of the next byte to read
+    uint64_t limit;        // offset to read up to; UINT64_MAX: to the end of the file
+    bool bounded;          // the file is known to reach `limit`: ending before it is a change
+    uint64_t firstLine;    // line number at `begin`
+    char* buffer;          // malloc'd, `capacity` bytes and the slack
+    size_t capacity;       // bytes in buffer for lines
+    const char* p;         // next unread byte
+    const char* end;       // end of the complete lines read so far
+    size_t tailBegin;      // bytes [tailBegin, tailEnd) of buffer: a line read in part
     size_t tailEnd;
+    size_t kept;      // a stream read to its end: bytes of its complete text in buffer
+    bool replay;      // a stream rewound: the next refill gives the kept text
     bool eof;         // the file has given its last byte
-    bool readFailed;  // a read error, not the end of the file
+    bool readFailed;  // no more text for a reason other than its end (see problem)
+    bool changed;     // the file ended before the bytes an earlier pass read
+    int problem;      // a GlmTextProblem: why the file was refused or its reading failed
     uint64_t line;    // line number of p, from 1
+};
+
+// Why _glmTextOpen refused a file or a read failed.
+enum GlmTextProblem {
+    GLM_TEXT_NO_PROBLEM,
+    GLM_TEXT_NOT_FILE_OR_PIPE,  // a character or block device, or a socket
+    GLM_TEXT_TOO_LONG,          // a stream that gives more than its limit
+    GLM_TEXT_READ_ERROR,        // the system reported a read error
 };
 
 // Bytes read per block.
 constexpr size_t kGlmTextBlock = size_t(1) << 20;
 // Bytes allocated beyond the buffer's capacity, so that scans may load whole words past
-// the last line feed; their results there are never used.
+// the last line feed; they are zero where no text was read, and their results there are
+// never used.
 constexpr size_t kGlmTextSlack = 64;
+// The most text a pipe or FIFO may give: it is kept whole for the second pass.
+constexpr uint64_t kGlmTextStreamLimit = uint64_t(4) << 30;
 
-// How the text of a regular file reaches the passes. Mapping measured 5 to 15 per cent
-// faster than blocks on files of 75 to 210 MB; blocks serve files that cannot be mapped.
-enum GlmTextMode {
-    GLM_TEXT_MAPPED,  // mapped when the system allows it, else in blocks
-    GLM_TEXT_BLOCKS,  // always in blocks of kGlmTextBlock bytes
+// What tests may choose smaller than the defaults, to reach block borders and limits
+// with small files.
+struct GlmTextSizes {
+    size_t block = kGlmTextBlock;
+    uint64_t streamLimit = kGlmTextStreamLimit;
 };
 
-// Opens `path` for reading; false when it cannot be opened or is a directory.
-bool _glmTextOpen(GlmText* text, const char* path, GlmTextMode mode = GLM_TEXT_MAPPED);
+// Opens `path` for reading; false when it cannot be opened, is a directory, or is
+// neither a regular file nor a pipe (then `problem` says so). A FIFO without a writer
+// gives no text instead of waiting for one.
+bool _glmTextOpen(GlmText* text, const char* path, const GlmTextSizes& sizes = GlmTextSizes{});
+// Opens bytes [begin, end) of the regular file `path` as a text whose first line is
+// numbered `line`. `begin` should follow a line end, and `end` too unless it is the
+// file's end. The file ending before `end` sets `changed`. False when it cannot be
+// opened or is not a regular file.
+bool _glmTextOpenRange(GlmText* text, const char* path, uint64_t begin, uint64_t end, uint64_t line,
+                       const GlmTextSizes& sizes = GlmTextSizes{});
 void _glmTextClose(GlmText* text);
-// Back to the first byte for another pass; false on a seek failure.
+// Back to the first byte for another pass, which reads exactly the bytes this one did;
+// false on a read failure.
 bool _glmTextRewind(GlmText* text);
+// Called when every complete line is consumed: the next complete lines. False when no
+// text is left.
+bool _glmTextRefill(GlmText* text);
+// Sets `failure` from a refused file or a failed read with the message of its problem,
+// given the reader's name ("glmReadOBJ()"); false, with nothing set, for a problem that
+// has no message of its own.
+bool _glmSetTextProblem(GlmReadFailure* failure, const GlmText& text, const char* reader);
+// Called by _glmTextRewind before it rewinds, when set; lets a test change the file
+// between the passes.
+extern void (*_glmTextBeforeRewind)(const GlmText* text);
 
 // How the word and line rules see a byte.
 enum : uint8_t {
@@ -282,22 +323,6 @@ inline int _glmShortDigits(const char* p, uint64_t* value) {
 #endif
 }
 
-// The count of decimal digits at p when fewer than eight, else 8; as _glmShortDigits
-// finds it, without converting them.
-inline int _glmCountDigits(const char* p) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    uint64_t bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    uint64_t digits = bytes - 0x3030303030303030u;
-    uint64_t others = (digits | (digits + 0x7676767676767676u)) & 0x8080808080808080u;
-    return others ? __builtin_ctzll(others) >> 3 : 8;
-#else
-    int count = 0;
-    while (count < 8 && unsigned(static_cast<unsigned char>(p[count])) - '0' <= 9) ++count;
-    return count;
-#endif
-}
-
 // Reads the run of decimal digits at *cursor, moving past it; returns how many there
 // were and sets *value to the number they make (modulo 2^64 beyond 19 digits).
 inline int _glmReadDigits(const char** cursor, uint64_t* value) {
@@ -355,6 +380,29 @@ inline unsigned _glmDigitAt(const char* p) {
     return unsigned(static_cast<unsigned char>(*p)) - '0';
 }
 
+// The usual coordinate, [-]digits.digits with fewer than eight digits on each side and
+// white space after it, at p: the value the common rule below gives by its first case
+// (mantissa and power of ten exact in float), without its other checks. Its first try.
+// Returns the byte after it, or null to leave it to the rest of the rule.
+inline __attribute__((always_inline)) const char* _glmParseUsualFloat(const char* p, float* value) {
+    const bool negative = *p == '-';
+    p += negative;
+    uint64_t whole = _glmDigitAt(p), fraction = 0;
+    int digits = 1;  // most often one, which needs no conversion
+    if (whole > 9 || p[1] != '.') digits = _glmShortDigits(p, &whole);
+    if (digits == 0 || digits == 8 || p[digits] != '.') return nullptr;
+    p += digits + 1;
+    int places = _glmShortDigits(p, &fraction);
+    if (places == 0 || places == 8) return nullptr;
+    p += places;
+    if (_glmByteClass(p) != GLM_BYTE_BLANK && *p != '\n') return nullptr;
+    uint64_t mantissa = whole * kGlmPowersOfTenInt[places] + fraction;
+    if (mantissa > (uint32_t(1) << 24)) return nullptr;
+    float exact = float(mantissa) / kGlmFloatPowersOfTen[places];
+    *value = negative ? -exact : exact;
+    return p;
+}
+
 // The common decimal number, [sign] digits [. digits] [e [sign] digits], with at most 19
 // digits: with a mantissa and a power of ten that float holds exactly, one correctly
 // rounded float operation; else, when double holds them exactly, one correctly rounded
@@ -363,6 +411,10 @@ inline unsigned _glmDigitAt(const char* p) {
 // (Such results, 1e-22 to 9e37, lie within float's normal range.) False when not handled.
 inline __attribute__((always_inline)) bool _glmParseCommonFloat(const char* p, float* value,
                                                                 const char** next) {
+    if (const char* after = _glmParseUsualFloat(p, value)) {
+        *next = after;
+        return true;
+    }
     const bool negative = *p == '-';
     if (*p == '-' || *p == '+') ++p;
     uint64_t mantissa = 0;
@@ -429,6 +481,38 @@ inline GlmNumberResult _glmReadFloat(GlmText* text, float* value) {
 // when the line holds anything else (a continuation included) or no corner.
 bool _glmCountPlainFace(const char* p, int64_t* corners, const char** lineEnd);
 
+// Whether the exact reading would take a corner at p: a digit, or a sign before one.
+inline bool _glmStartsCorner(const char* p) {
+    if (*p == '-' || *p == '+') ++p;
+    return unsigned(static_cast<unsigned char>(*p)) - '0' <= 9;
+}
+
+// Whether a face whose last plain line ends at the line feed `feed` ends there, in text
+// whose complete lines end at `end`: the next byte other than white space (line ends and
+// continuations included) lies before `end` and cannot begin a corner. False when that
+// byte lies beyond the text: the exact reading must look.
+bool _glmFaceEndsAtLine(const char* feed, const char* end);
+
+// The counting pass's running totals, as the quick line scan adds to them.
+struct GlmLineCounts {
+    uint64_t vertices, normals, texcoords, triangles;
+    uint64_t groupTriangles;  // triangles of the current group
+    uint64_t lines;           // line feeds passed
+    uint64_t limit;           // no total may pass this: such a line is left to the exact pass
+};
+
+// Counts the common lines from p on, which must be where the next statement's keyword
+// would be read: v, vt and vn lines, plain face lines ("f" and a blank first), empty
+// lines, and every line the counting pass skips whole (comments, s and the like, and by
+// the exact rules usemtl and o). Stops before the first line it does not take: a group
+// or library line (by the exported rules an object or material line too, and a v, vt or
+// vn that is not the whole keyword), a continued line, a face that is not plain or may
+// go on, a line that would pass `limit`, anything else; or at `end`. Returns where it
+// stopped, a statement start for the exact reading. Its counts are those the exact
+// reading gives for the same lines by the same rules.
+template <bool Exported>
+const char* _glmCountLines(const char* p, const char* end, GlmLineCounts* counts);
+
 // Sets `failure` (the first failure wins) from a printf-style text, "<file>:<line>: <what>":
 // the caller's error is the text, the printed message "<operation> failed: <text>\n" on
 // standard error.
@@ -453,6 +537,146 @@ void _glmWarn(const GlmLoadOptions* options, const char* operation, const char* 
 void _glmWarnTexts(const GlmLoadOptions* options, const std::string& printed,
                    const std::string& reported);
 
+// The largest count of any kind: loops run from 1 to the count inclusive in 32 bits.
+constexpr uint64_t kGlmMaxCount = UINT32_MAX - 1;
+
+// A group record's place in the passes: the first counts its triangles in `capacity`;
+// in the filling pass triangles [filled, capacity) of its list are still to come.
+// Reading the file whole, filled starts at 0; a part of the file fills the stretch of
+// each list that its lines give.
+struct GlmGroupSlot {
+    GlmGroup* group;    // null while a part is counted: groups are made once all are
+    uint32_t capacity;  // the first pass's count of the group's triangles, or the end of
+                        // the part's stretch
+    uint32_t filled;    // the next entry to fill
+};
+
+// A slot of the table that finds a group record by its key. The key itself is not kept:
+// a lookup compares the record's own name (and material) where the hashes agree.
+struct GlmRecordSlot {
+    uint32_t hash;    // of the key
+    uint32_t record;  // index into records, plus one; 0 for an empty slot
+};
+
+// A polygon of four or more corners: its fan's first triangle and its corner count.
+struct GlmPolygon {
+    uint32_t firstTriangle;
+    uint64_t corners;
+};
+
+// Material libraries.
+
+// One parsed library: element 0 "default" (what stands before the first newmtl), then
+// one material per newmtl, in a malloc'd array the holder frees.
+struct GlmMaterialLibrary {
+    GlmMaterial* materials;
+    uint32_t count;
+    bool missing;                 // the file could not be opened
+    std::vector<uint64_t> lines;  // exported rules: the line of each material's newmtl
+};
+
+// Libraries merged into one model's materials by the exported rules.
+struct GlmMaterialMerge {
+    std::unordered_map<std::string, uint32_t> names;  // index of each material's name
+    uint32_t capacity;                                // records allocated at model->materials
+    bool defaultGiven;                                // a library's "default" filled material 0
+};
+
+// What a part of the file does to the model that depends on the lines before it, kept in
+// file order and replayed by _glmReplayPartEvents once every part is filled.
+enum GlmPartEventKind {
+    GLM_EVENT_WARNING,   // text: as printed, reported: as a callback receives it
+    GLM_EVENT_GROUP,     // a group line: the group takes the current material
+    GLM_EVENT_MATERIAL,  // a material use line naming `text`, at `line`
+};
+
+struct GlmPartEvent {
+    GlmPartEventKind kind;
+    GlmGroup* group;
+    std::string text;
+    std::string reported;
+    uint64_t line;
+};
+
+// A part of an OBJ file read on a thread of its own: its text starts at a line that no
+// statement before it can run on into, and nothing it counts or fills depends on the
+// parts before it except through the offsets its parse starts from. Its parse's first
+// record stands for the group current where the part starts, unknown while it is
+// counted; the others are the groups its lines name.
+struct GlmObjPart {
+    std::vector<std::string> names;      // counted: each record's name ("" for the first)
+    std::vector<std::string> libraries;  // counted: material library names, in order
+    uint64_t lines;                      // counted: line feeds in the part
+    std::vector<GlmPartEvent> events;    // filled
+};
+
+// The state of a pass over an OBJ file, or over one part of it.
+struct GlmObjParse {
+    GlmModel* model;
+    GlmText text;
+    GlmReadFailure* failure;
+    const GlmLoadOptions* options;  // rules and where warnings go
+    GlmObjPart* part;               // null: the whole file
+    bool hugePages;  // the arrays are filled by several threads: allocate them in huge pages
+    // Group records in the order they were made, and each one's key: its name by the exact
+    // rules, its name and material by the exported ones.
+    std::vector<GlmGroupSlot> records;
+    std::vector<GlmRecordSlot> recordTable;  // records by key
+    size_t recordTableUsed;                  // slots in use
+    // The record each group (and, exported, object and material) statement selects, as the
+    // first pass found it; the second pass follows the list instead of looking names up.
+    std::vector<uint32_t> selections;
+    size_t selected;                                      // selections followed so far
+    std::unordered_map<std::string, uint32_t> materials;  // first index of each name
+    uint32_t currentRecord;                               // index of the current record
+    GlmGroupSlot* current;                                // the filling pass's current record
+    GlmGroup* currentGroup;                               // current group of a replay
+    uint32_t material;                                    // current material
+    std::string groupName;                                // exported: the current group's
+    // Libraries parsed so far by name: each is read once however often it is named.
+    std::unordered_map<std::string, GlmMaterialLibrary> libraries;
+    GlmMaterialLibrary* lastLibrary;   // exact: the library the model keeps
+    GlmMaterialMerge merge;            // exported: the libraries merged so far
+    std::vector<GlmPolygon> polygons;  // exported: polygons the fan may not suit
+    // The first pass's counts; the second pass's running counters, from where the text
+    // starts, and the counts they must reach where it ends.
+    uint64_t vertices, normals, texcoords, triangles;
+    uint64_t verticesEnd, normalsEnd, texcoordsEnd, trianglesEnd;
+    uint64_t statementLine;  // line of the keyword being handled
+    std::string scratch;     // a rest of line
+};
+
+// The passes over parse->text, for the reader of parts on threads (read_parallel.cpp).
+// The counting pass: false with the failure set.
+bool _glmCountOBJ(GlmObjParse* parse);
+// Sizes the model's arrays from the counts in parse and its groups' slots.
+void _glmAllocateOBJ(GlmObjParse* parse);
+// The filling pass from the counters and current group the parse holds.
+bool _glmFillOBJ(GlmObjParse* parse);
+// The materials map of parse from its model's materials.
+void _glmMapMaterials(GlmObjParse* parse);
+// The index of the record of the group `name` (a C string) by the exact rules, made when
+// new; false, with the failure set, past the limit of groups.
+bool _glmGroupRecord(GlmObjParse* parse, const std::string& name, uint32_t* index);
+// Exact rules: a library line naming `name`: the model's library name, and the library
+// parsed unless this load has parsed it. False with the failure set.
+bool _glmUseLibrary(GlmObjParse* parse, const std::string& name);
+// Exact rules: the model keeps the library of the last library line when `keep`; every
+// other library the load parsed is freed.
+void _glmSettleLibraries(GlmObjParse* parse, bool keep);
+// Gives out a filled part's warnings and applies its group and material lines, from the
+// current group and material of parse, which it leaves as the part's end leaves them.
+void _glmReplayPartEvents(GlmObjParse* parse, const GlmObjPart& part);
+
+// The reader of parts on threads: the model the one-thread reading of the file gives,
+// with the same failure and warnings, or false when the file is better read whole on one
+// thread (too small, not a regular file, rules without a parallel reading, or any
+// failure, which the one-thread reading then reports). Sets *model on success.
+bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
+                          const GlmLoadOptions* options, GlmModel** model);
+// Test hook: the fewest bytes a part is given, so that small files come in many parts.
+extern uint64_t _glmPartMinimumBytes;
+
 // Reads the OBJ file and its material library by the options' rules (null: the exact
 // rules, warnings on standard output). Returns the new model, or null with `failure` set;
 // nothing is left allocated then.
@@ -473,24 +697,6 @@ GlmGroup* _glmLookupGroup(GlmModel* model, const char* name);
 GlmGroup* _glmEnsureGroup(GlmModel* model, const char* name);
 // A new group at the head of the list, without looking for one of that name first.
 GlmGroup* _glmNewGroup(GlmModel* model, const char* name);
-
-// Material libraries.
-
-// One parsed library: element 0 "default" (what stands before the first newmtl), then
-// one material per newmtl, in a malloc'd array the holder frees.
-struct GlmMaterialLibrary {
-    GlmMaterial* materials;
-    uint32_t count;
-    bool missing;                 // the file could not be opened
-    std::vector<uint64_t> lines;  // exported rules: the line of each material's newmtl
-};
-
-// Libraries merged into one model's materials by the exported rules.
-struct GlmMaterialMerge {
-    std::unordered_map<std::string, uint32_t> names;  // index of each material's name
-    uint32_t capacity;                                // records allocated at model->materials
-    bool defaultGiven;                                // a library's "default" filled material 0
-};
 
 // Material library files opened so far in the process (test hook).
 extern std::atomic<uint64_t> _glmMaterialFilesOpened;

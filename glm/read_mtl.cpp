@@ -220,7 +220,10 @@ bool _glmParseMaterialFile(const std::string& path, bool exported, GlmMaterialLi
     GlmText text;
     ++_glmMaterialFilesOpened;
     if (!_glmTextOpen(&text, path.c_str())) {
-        _glmSetFailure(failure, "glmReadMTL()", "can't open material file \"%s\".", shown.c_str());
+        text.path = shown.c_str();  // a refused file's message quotes it too
+        if (!_glmSetTextProblem(failure, text, "glmReadMTL()"))
+            _glmSetFailure(failure, "glmReadMTL()", "can't open material file \"%s\".",
+                           shown.c_str());
         library->missing = true;
         return false;
     }
@@ -228,7 +231,9 @@ bool _glmParseMaterialFile(const std::string& path, bool exported, GlmMaterialLi
     uint64_t count = 0;
     bool ok = countMaterials(&text, shown, exported, &count, failure);
     if (ok && (text.readFailed || !_glmTextRewind(&text))) {
-        _glmSetFailure(failure, "glmReadMTL()", "can't read material file \"%s\".", shown.c_str());
+        if (!_glmSetTextProblem(failure, text, "glmReadMTL()"))
+            _glmSetFailure(failure, "glmReadMTL()", "can't read material file \"%s\".",
+                           shown.c_str());
         ok = false;
     }
     GlmMaterialFill fill{};
@@ -246,7 +251,14 @@ bool _glmParseMaterialFile(const std::string& path, bool exported, GlmMaterialLi
         ok = fillMaterials(&fill, &text, exported, failure);
     }
     if (ok && text.readFailed) {
-        _glmSetFailure(failure, "glmReadMTL()", "can't read material file \"%s\".", shown.c_str());
+        if (!_glmSetTextProblem(failure, text, "glmReadMTL()"))
+            _glmSetFailure(failure, "glmReadMTL()", "can't read material file \"%s\".",
+                           shown.c_str());
+        ok = false;
+    }
+    if (ok && text.changed) {
+        _glmSetFailure(failure, "glmReadMTL()", "%s: the file changed while it was read.",
+                       shown.c_str());
         ok = false;
     }
     _glmTextClose(&text);

@@ -1,4 +1,4 @@
-// read_scan.cpp: the counting pass's quick look at face lines.
+// read_scan.cpp: the counting pass's quick look at lines and face lines.
 //
 // The counting pass needs only how many corners a face has and where it ends. Most face
 // lines are plain (fields of digits with an optional minus, joined by single slashes, no
@@ -106,10 +106,78 @@ bool _glmCountPlainFace(const char* p, int64_t* corners, const char** lineEnd) {
 
 #else
 
-bool _glmCountPlainFace(const char*, int*, const char**) {
+bool _glmCountPlainFace(const char*, int64_t*, const char**) {
     return false;
 }
 
 #endif
+
+bool _glmFaceEndsAtLine(const char* feed, const char* end) {
+    const char* q = feed + 1;
+    // Usually the next line starts at once with a keyword.
+    if (q != end && _glmByteClass(q) == GLM_BYTE_WORD) return !_glmStartsCorner(q);
+    q = feed;
+    while (q != end && (_glmByteClass(q) == GLM_BYTE_BLANK || *q == '\n' || _glmIsContinuation(q)))
+        ++q;
+    return q != end && !_glmStartsCorner(q);
+}
+
+// A line whose feed is at `feed` and which begins before `first` goes on past it.
+static inline bool continuedAt(const char* first, const char* feed) {
+    return (feed > first && feed[-1] == '\\') ||
+           (feed - 1 > first && feed[-1] == '\r' && feed[-2] == '\\');
+}
+
+template <bool Exported>
+const char* _glmCountLines(const char* p, const char* end, GlmLineCounts* counts) {
+    while (p != end) {
+        const char first = p[0];
+        if (first == '\n') {
+            ++p;
+            ++counts->lines;
+            continue;
+        }
+        const char* feed;
+        if (first == 'f') {
+            int64_t corners = 0;
+            if (_glmByteClass(p + 1) != GLM_BYTE_BLANK ||
+                !_glmCountPlainFace(p + 1, &corners, &feed) || !_glmFaceEndsAtLine(feed, end))
+                return p;
+            if (corners >= 3) {
+                uint64_t added = uint64_t(corners) - 2;
+                if (counts->triangles + added > counts->limit) return p;
+                counts->triangles += added;
+                counts->groupTriangles += added;
+            }
+        } else if (first == 'v') {
+            // The keyword's second byte alone tells the kind by the exact rules; the
+            // exported ones read only the whole keywords.
+            const char second = p[1];
+            uint64_t* counter = _glmByteClass(p + 1) == GLM_BYTE_BLANK ? &counts->vertices
+                                : second == 't'                        ? &counts->texcoords
+                                : second == 'n'                        ? &counts->normals
+                                                                       : nullptr;
+            if (Exported && counter != &counts->vertices && _glmByteClass(p + 2) != GLM_BYTE_BLANK)
+                return p;
+            if (!counter || *counter >= counts->limit) return p;
+            feed = _glmFindFeed(p + 1);
+            if (continuedAt(p, feed)) return p;
+            ++*counter;
+        } else if (_glmByteClass(p) == GLM_BYTE_WORD && first != 'g' && first != 'm' &&
+                   (!Exported || (first != 'o' && first != 'u'))) {
+            // A statement the counting pass skips whole.
+            feed = _glmFindFeed(p + 1);
+            if (continuedAt(p, feed)) return p;
+        } else {
+            return p;
+        }
+        p = feed + 1;
+        ++counts->lines;
+    }
+    return p;
+}
+
+template const char* _glmCountLines<false>(const char*, const char*, GlmLineCounts*);
+template const char* _glmCountLines<true>(const char*, const char*, GlmLineCounts*);
 
 }  // namespace glm_detail

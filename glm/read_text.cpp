@@ -1,14 +1,9 @@
 // read_text.cpp: the reader's word, line and number rules over a file's text.
 //
 // Both passes of the OBJ reader and both passes of the MTL reader use these, so they
-// consume every statement alike. A regular file is mapped whole; anything else is read
-// 1 MiB at a time into one buffer that always holds whole lines. Either way only where a
-// line feed is passed can more text be needed, so the scans inside a line run without
-// bound checks.
-
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
+// consume every statement alike. The text comes in buffers of whole lines
+// (read_input.cpp): only where a line feed is passed can more text be needed, so the
+// scans inside a line run without bound checks.
 
 #include <algorithm>
 #include <charconv>
@@ -27,163 +22,12 @@ static inline bool isBlank(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-static void ensureCapacity(GlmText* text, size_t bytes);
-
-// Maps the file and zero pages after it for the slack. False when that fails; the file
-// is read in blocks then.
-static bool mapFile(GlmText* text, size_t size) {
-    const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    if (size > SIZE_MAX / 2) return false;
-    const size_t reserved = (size + kGlmTextSlack + page - 1) / page * page + page;
-    void* base = mmap(nullptr, reserved, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED) return false;
-    void* bytes = mmap(base, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fileno(text->file), 0);
-    if (bytes == MAP_FAILED) {
-        munmap(base, reserved);
-        return false;
-    }
-    text->mapped = static_cast<char*>(base);
-    text->mappedSize = reserved;
-    text->fileSize = size;
-    const void* lastFeed = memrchr(text->mapped, '\n', size);
-    text->mappedLines =
-        lastFeed ? size_t(static_cast<const char*>(lastFeed) - text->mapped) + 1 : 0;
-    return true;
-}
-
-// The next lines of a mapped file: all its complete lines at once, then its last line
-// without a line feed, copied to the buffer to get one.
-static bool refillMapped(GlmText* text) {
-    if (text->mappedStage == 0) {
-        text->mappedStage = 1;
-        if (text->mappedLines > 0) {
-            text->p = text->mapped;
-            text->end = text->mapped + text->mappedLines;
-            return true;
-        }
-    }
-    if (text->mappedStage == 1) {
-        text->mappedStage = 2;
-        size_t rest = text->fileSize - text->mappedLines;
-        if (rest > 0) {
-            ensureCapacity(text, rest + 1);
-            std::memcpy(text->buffer, text->mapped + text->mappedLines, rest);
-            text->buffer[rest] = '\n';
-            text->p = text->buffer;
-            text->end = text->buffer + rest + 1;
-            return true;
-        }
-    }
-    text->p = text->end = text->buffer;
-    return false;
-}
-
-bool _glmTextOpen(GlmText* text, const char* path, GlmTextMode mode) {
-    *text = GlmText{};
-    text->path = path;
-    std::FILE* file = std::fopen(path, "r");
-    if (!file) return false;
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
-        std::fclose(file);
-        return false;
-    }
-    text->file = file;
-    bool mappable = mode == GLM_TEXT_MAPPED && S_ISREG(info.st_mode) && info.st_size > 0;
-    if (!mappable || !mapFile(text, size_t(info.st_size))) text->capacity = 2 * kGlmTextBlock + 1;
-    text->buffer =
-        static_cast<char*>(_glmCalloc(text->capacity + kGlmTextSlack, 1, "glmReadOBJ()"));
-    text->p = text->end = text->buffer;
-    text->line = 1;
-    return true;
-}
-
-void _glmTextClose(GlmText* text) {
-    if (text->mapped) munmap(text->mapped, text->mappedSize);
-    if (text->file) std::fclose(text->file);
-    std::free(text->buffer);
-    *text = GlmText{};
-}
-
-bool _glmTextRewind(GlmText* text) {
-    if (text->mapped) {
-        text->mappedStage = 0;
-        text->p = text->end = text->buffer;
-        text->line = 1;
-        return true;
-    }
-    if (std::fseek(text->file, 0, SEEK_SET) != 0) {
-        text->readFailed = true;
-        return false;
-    }
-    text->p = text->end = text->buffer;
-    text->tailBegin = text->tailEnd = 0;
-    text->eof = false;
-    text->readFailed = false;
-    text->line = 1;
-    return true;
-}
-
-static void ensureCapacity(GlmText* text, size_t bytes) {
-    if (bytes <= text->capacity) return;
-    size_t capacity = std::max(bytes, text->capacity * 2);
-    char* grown = static_cast<char*>(std::realloc(text->buffer, capacity + kGlmTextSlack));
-    if (!grown) _glmFatal("glmReadOBJ() failed: out of memory (a line of %zu bytes)\n", bytes);
-    std::memset(grown + capacity, 0, kGlmTextSlack);
-    text->buffer = grown;
-    text->capacity = capacity;
-}
-
-// Called when every complete line is consumed: keeps the partial line, reads blocks
-// until another line is complete (or the file ends, which completes the last line with
-// a line feed). False when no text is left.
-static bool refill(GlmText* text) {
-    if (text->mapped) return refillMapped(text);
-    size_t filled = text->tailEnd - text->tailBegin;
-    std::memmove(text->buffer, text->buffer + text->tailBegin, filled);
-    for (;;) {
-        if (text->eof) {
-            text->tailBegin = text->tailEnd = 0;
-            if (filled == 0) {
-                text->p = text->end = text->buffer;
-                return false;
-            }
-            ensureCapacity(text, filled + 1);
-            text->buffer[filled++] = '\n';
-            text->p = text->buffer;
-            text->end = text->buffer + filled;
-            return true;
-        }
-        ensureCapacity(text, filled + kGlmTextBlock + 1);
-        size_t got = std::fread(text->buffer + filled, 1, kGlmTextBlock, text->file);
-        if (got < kGlmTextBlock) {
-            text->eof = true;
-            if (std::ferror(text->file)) {
-                text->readFailed = true;
-                text->p = text->end = text->buffer;
-                text->tailBegin = text->tailEnd = 0;
-                return false;
-            }
-        }
-        const char* fresh = text->buffer + filled;
-        const void* lastFeed = got ? memrchr(fresh, '\n', got) : nullptr;
-        filled += got;
-        if (lastFeed) {
-            text->p = text->buffer;
-            text->end = static_cast<const char*>(lastFeed) + 1;
-            text->tailBegin = static_cast<size_t>(text->end - text->buffer);
-            text->tailEnd = filled;
-            return true;
-        }
-    }
-}
-
 bool _glmSkipSpaceAcrossLines(GlmText* text) {
     const char* p = text->p;
     for (;;) {
         if (p == text->end) {
             text->p = p;
-            if (!refill(text)) return false;
+            if (!_glmTextRefill(text)) return false;
             p = text->p;
         }
         switch (_glmByteClass(p)) {
@@ -213,7 +57,7 @@ bool _glmSkipBlanks(GlmText* text) {
     for (;;) {
         if (p == text->end) {
             text->p = p;
-            if (!refill(text)) return false;
+            if (!_glmTextRefill(text)) return false;
             p = text->p;
         }
         unsigned char c = static_cast<unsigned char>(*p);
@@ -235,7 +79,7 @@ bool _glmSkipBlanks(GlmText* text) {
 template <typename Segment>
 static bool walkLine(GlmText* text, Segment segment) {
     for (;;) {
-        if (text->p == text->end && !refill(text)) return false;
+        if (text->p == text->end && !_glmTextRefill(text)) return false;
         const char* first = text->p;
         const char* feed = _glmFindFeed(first);
         text->p = feed + 1;

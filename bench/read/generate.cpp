@@ -1,11 +1,12 @@
 // generate.cpp: writes the reader benchmark's meshes into a directory of the build tree.
 //
-//   bench_read_generate DIR [GRID]
+//   bench_read_generate DIR [GRID [NAME]]
 //
 // A GRID x GRID height field (default 1000: 1,000,000 vertices, 1,996,002 triangles) in
 // three files: grid-vtn-triangles.obj (v, vt, vn and v/vt/vn triangles),
 // grid-vtn-quads.obj (the same with v/vt/vn quads) and grid-v-triangles.obj (positions
-// and vertex-only triangles).
+// and vertex-only triangles). With NAME, only the first of them, as DIR/NAME: the files of
+// other sizes (GRID 230 makes about 10 MB, 2200 about 1 GB).
 
 #include <algorithm>
 #include <charconv>
@@ -123,12 +124,13 @@ bool writeFile(const std::string& path, int grid, bool all, bool quads) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s DIR [GRID]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DIR [GRID [NAME]]\n", argv[0]);
         return 2;
     }
     std::string dir = argv[1];
     int grid = argc > 2 ? std::atoi(argv[2]) : 1000;
     if (grid < 2) grid = 2;
+    if (argc > 3) return writeFile(dir + "/" + argv[3], grid, true, false) ? 0 : 1;
     bool ok = writeFile(dir + "/grid-vtn-triangles.obj", grid, true, false) &&
               writeFile(dir + "/grid-vtn-quads.obj", grid, true, true) &&
               writeFile(dir + "/grid-v-triangles.obj", grid, false, false);

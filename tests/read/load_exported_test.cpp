@@ -105,7 +105,8 @@ const ExportedCase kExportedCases[] = {
      {}},
     {"KeywordsAreWholeWords",
      "mtllib c.mtl\nmaplib x.map\nusemap x\n" + kSquare +
-         "vp 0.5\nvw 1\nusemtl green\nusemtlx red\nfo 1 2 3\nf 1 2 3\nl 1 2\np 1\n"
+         "vp 0.5\nvw 1\nvtx 0 0\nvnx 0 0 1\nusemtl green\nusemtlx red\nfo 1 2 3\nf 1 2 3\n"
+         "l 1 2\np 1\nox other\n"
          "curv 0 1 1 2\ng side\nmg 1\nf 1 3 4\n",
      {kColours},
      {"green", "green"},

@@ -1,4 +1,4 @@
-// The text layer: mapped and block-read text give the same words on the same lines.
+// The text layer: text read in blocks of any size gives the same words on the same lines.
 
 #include <cerrno>
 #include <cmath>
@@ -19,10 +19,12 @@ using Text = ReadFiles;
 
 // Every word with its line, then the names of the g lines, as both passes see them.
 std::vector<std::pair<std::string, uint64_t>> wordsOf(const std::string& path,
-                                                      glm_detail::GlmTextMode mode) {
+                                                      size_t block = glm_detail::kGlmTextBlock) {
     glm_detail::GlmText text;
     std::vector<std::pair<std::string, uint64_t>> words;
-    if (!glm_detail::_glmTextOpen(&text, path.c_str(), mode)) return words;
+    glm_detail::GlmTextSizes sizes;
+    sizes.block = block;
+    if (!glm_detail::_glmTextOpen(&text, path.c_str(), sizes)) return words;
     for (int pass = 0; pass < 2; ++pass) {
         std::string_view word;
         std::string rest;
@@ -42,7 +44,7 @@ std::vector<std::pair<std::string, uint64_t>> wordsOf(const std::string& path,
     return words;
 }
 
-TEST_F(Text, MappedAndBlockReadTextGiveTheSameWords) {
+TEST_F(Text, LargeAndSmallBlocksGiveTheSameWords) {
     // Several blocks; CR LF pairs, continuations and a line longer than a block land on
     // block boundaries somewhere; the last line has no line end.
     std::string body;
@@ -53,19 +55,19 @@ TEST_F(Text, MappedAndBlockReadTextGiveTheSameWords) {
     }
     body += "f 1 2 3";
     std::string path = write("text.obj", body);
-    auto mapped = wordsOf(path, glm_detail::GLM_TEXT_MAPPED);
-    auto blocks = wordsOf(path, glm_detail::GLM_TEXT_BLOCKS);
-    ASSERT_GT(mapped.size(), 100000u);
-    EXPECT_TRUE(mapped == blocks);
-    EXPECT_EQ(mapped.back().first, "3");
-    EXPECT_EQ(mapped[2], std::make_pair(std::string("0"), uint64_t(2)));  // after the continuation
-    EXPECT_EQ(mapped[4].first, "name: name 0 more");
+    auto large = wordsOf(path);
+    auto small = wordsOf(path, 4093);
+    ASSERT_GT(large.size(), 100000u);
+    EXPECT_TRUE(large == small);
+    EXPECT_EQ(large.back().first, "3");
+    EXPECT_EQ(large[2], std::make_pair(std::string("0"), uint64_t(2)));  // after the continuation
+    EXPECT_EQ(large[4].first, "name: name 0 more");
 }
 
-TEST_F(Text, EmptyAndFeedlessFilesInBothModes) {
-    for (auto mode : {glm_detail::GLM_TEXT_MAPPED, glm_detail::GLM_TEXT_BLOCKS}) {
-        EXPECT_TRUE(wordsOf(write("empty.obj", ""), mode).empty());
-        auto words = wordsOf(write("one.obj", "g a"), mode);
+TEST_F(Text, EmptyAndFeedlessFilesInAnyBlockSize) {
+    for (size_t block : {glm_detail::kGlmTextBlock, size_t(1), size_t(2)}) {
+        EXPECT_TRUE(wordsOf(write("empty.obj", ""), block).empty());
+        auto words = wordsOf(write("one.obj", "g a"), block);
         ASSERT_EQ(words.size(), 4u);  // twice: "g" and its name
         EXPECT_EQ(words[1].first, "name: a");
     }

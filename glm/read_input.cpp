@@ -1,0 +1,269 @@
+// read_input.cpp: a file's text for the reader, as complete lines in a buffer.
+//
+// A regular file is read in blocks with pread, so nothing of it stays resident and a
+// file that shrinks meanwhile only ends the text early (a mapping would raise SIGBUS on
+// the lost pages). The second pass reads exactly the bytes the first did; ending before
+// them marks the text changed. A pipe or FIFO can be read only once, so its text is kept
+// in the buffer as it arrives, up to a limit, and the second pass replays it. Devices
+// and sockets never end (or never begin), so they are refused before they are opened.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdlib>
+#include <cstring>
+
+#include "glm/internal.h"
+#include "glm/read.h"
+
+namespace glm_detail {
+
+void (*_glmTextBeforeRewind)(const GlmText* text) = nullptr;
+
+// Grows the buffer to hold `bytes` and the slack. A regular file's buffer grows only for
+// a line longer than a block, a stream's with its text; both by half again, so that a
+// long text is copied a bounded number of times.
+static void ensureCapacity(GlmText* text, size_t bytes) {
+    if (bytes <= text->capacity) return;
+    // A stream's buffer never grows past what its limit lets it hold.
+    uint64_t ceiling = text->stream ? text->streamLimit + 2 : UINT64_MAX;
+    size_t larger = text->capacity + text->capacity / 2;
+    if (larger > ceiling) larger = size_t(ceiling);
+    size_t capacity = std::max(bytes, larger);
+    char* grown = static_cast<char*>(std::realloc(text->buffer, capacity + kGlmTextSlack));
+    if (!grown) _glmFatal("glmReadOBJ() failed: out of memory (a text of %zu bytes)\n", bytes);
+    text->buffer = grown;
+    text->capacity = capacity;
+}
+
+// Scans may load up to kGlmTextSlack bytes past the last line feed: past the bytes read
+// they find zeros, never memory that was not written.
+static void clearSlack(GlmText* text, size_t filled) {
+    std::memset(text->buffer + filled, 0, kGlmTextSlack);
+}
+
+static void startText(GlmText* text, const char* path, const GlmTextSizes& sizes) {
+    *text = GlmText{};
+    text->fd = -1;
+    text->path = path;
+    text->block = std::max<size_t>(sizes.block, 1);
+    text->streamLimit = sizes.streamLimit;
+    text->limit = UINT64_MAX;
+    text->line = text->firstLine = 1;
+}
+
+// Opens a regular file or a FIFO without waiting for a writer; sets the kind, or the
+// problem when the file is of another kind. The type is checked before the file is
+// opened, so that a device is never opened at all, and again after.
+static bool openFile(GlmText* text) {
+    struct stat info;
+    if (stat(text->path, &info) != 0) return false;
+    auto acceptable = [](mode_t mode) { return S_ISREG(mode) || S_ISFIFO(mode); };
+    if (S_ISDIR(info.st_mode)) return false;
+    if (!acceptable(info.st_mode)) {
+        text->problem = GLM_TEXT_NOT_FILE_OR_PIPE;
+        return false;
+    }
+    int fd = open(text->path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (fstat(fd, &info) != 0 || !acceptable(info.st_mode)) {
+        if (!S_ISDIR(info.st_mode)) text->problem = GLM_TEXT_NOT_FILE_OR_PIPE;
+        close(fd);
+        return false;
+    }
+    // A writer that arrives later must be waited for by each read, as a pipe's reader does.
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return false;
+    }
+    text->fd = fd;
+    text->stream = S_ISFIFO(info.st_mode);
+    return true;
+}
+
+static void allocateBuffer(GlmText* text) {
+    text->capacity = 2 * text->block + 1;
+    text->buffer = static_cast<char*>(_glmMalloc(text->capacity + kGlmTextSlack, "glmReadOBJ()"));
+    clearSlack(text, 0);
+    text->p = text->end = text->buffer;
+}
+
+bool _glmTextOpen(GlmText* text, const char* path, const GlmTextSizes& sizes) {
+    startText(text, path, sizes);
+    if (!openFile(text)) return false;
+    allocateBuffer(text);
+    if (!text->stream) posix_fadvise(text->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return true;
+}
+
+bool _glmTextOpenRange(GlmText* text, const char* path, uint64_t begin, uint64_t end, uint64_t line,
+                       const GlmTextSizes& sizes) {
+    startText(text, path, sizes);
+    if (!openFile(text)) return false;
+    if (text->stream) {
+        _glmTextClose(text);
+        return false;
+    }
+    allocateBuffer(text);
+    text->begin = text->offset = begin;
+    text->limit = std::max(begin, end);
+    text->bounded = true;
+    text->line = text->firstLine = line;
+    return true;
+}
+
+void _glmTextClose(GlmText* text) {
+    if (text->fd >= 0) close(text->fd);
+    std::free(text->buffer);
+    *text = GlmText{};
+    text->fd = -1;
+}
+
+static bool fail(GlmText* text, GlmTextProblem problem) {
+    text->readFailed = true;
+    text->problem = problem;
+    text->p = text->end = text->buffer;
+    text->tailBegin = text->tailEnd = 0;
+    return false;
+}
+
+// A stream not yet at its end is read to it first, so that the next pass replays all of
+// its text.
+static bool finishStream(GlmText* text) {
+    while (!text->eof) {
+        text->p = text->end = text->buffer + text->tailEnd;
+        if (!_glmTextRefill(text) && !text->eof) return false;
+    }
+    return !text->readFailed;
+}
+
+bool _glmTextRewind(GlmText* text) {
+    if (_glmTextBeforeRewind) _glmTextBeforeRewind(text);
+    if (text->readFailed) return false;
+    text->line = text->firstLine;
+    if (text->stream) {
+        if (!finishStream(text)) return false;
+        text->replay = true;
+        text->p = text->end = text->buffer;
+        return true;
+    }
+    // The file's end as the pass found it is where the next pass ends too.
+    if (text->eof && !text->bounded) {
+        text->limit = text->offset;
+        text->bounded = true;
+    }
+    text->offset = text->begin;
+    text->p = text->end = text->buffer;
+    text->tailBegin = text->tailEnd = 0;
+    text->eof = false;
+    return true;
+}
+
+// Up to `count` bytes at `into` from the file: positioned for a regular file, in order
+// for a stream. 0 at the end; -1 on a read error.
+static ssize_t readSome(GlmText* text, char* into, size_t count) {
+    for (;;) {
+        ssize_t got = text->stream ? read(text->fd, into, count)
+                                   : pread(text->fd, into, count, off_t(text->offset));
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
+// The kept text of a rewound stream, all at once.
+static bool replayStream(GlmText* text) {
+    text->replay = false;
+    text->eof = true;
+    text->p = text->buffer;
+    text->end = text->buffer + text->kept;
+    return text->kept > 0;
+}
+
+// Reads until another line is complete, or the text ends (which completes its last line
+// with a line feed). A regular file's partial line moves to the front of the buffer
+// before each block; a stream's text stays where it is, kept for the next pass.
+bool _glmTextRefill(GlmText* text) {
+    if (text->readFailed) return false;
+    if (text->replay) return replayStream(text);
+    if (text->eof && text->stream) {
+        text->p = text->end = text->buffer + text->kept;
+        return false;
+    }
+    size_t start = 0;  // where the lines handed out next begin in the buffer
+    if (text->stream) {
+        start = text->tailBegin;
+    } else {
+        std::memmove(text->buffer, text->buffer + text->tailBegin, text->tailEnd - text->tailBegin);
+        text->tailEnd -= text->tailBegin;
+        text->tailBegin = 0;
+    }
+    size_t filled = text->tailEnd;
+    for (;;) {
+        if (text->eof || (!text->stream && text->offset >= text->limit)) {
+            text->eof = true;
+            if (text->bounded && text->offset < text->limit) {
+                // The file is shorter than before: its last line read in part is dropped.
+                text->changed = true;
+                filled = start;
+            }
+            if (filled > start && text->buffer[filled - 1] != '\n') {
+                ensureCapacity(text, filled + 1);
+                text->buffer[filled++] = '\n';
+                clearSlack(text, filled);
+            }
+            text->kept = filled;
+            text->tailBegin = text->tailEnd = filled;
+            text->p = text->buffer + start;
+            text->end = text->buffer + filled;
+            return filled > start;
+        }
+        // A stream is asked for one byte past its limit at most: enough to know it passed it.
+        size_t want = text->block;
+        if (text->stream) {
+            want = size_t(std::min<uint64_t>(want, text->streamLimit + 1 - filled));
+        } else {
+            want = size_t(std::min<uint64_t>(want, text->limit - text->offset));
+        }
+        ensureCapacity(text, filled + want + 1);
+        ssize_t got = readSome(text, text->buffer + filled, want);
+        if (got < 0) return fail(text, GLM_TEXT_READ_ERROR);
+        if (got == 0) {
+            text->eof = true;
+            continue;
+        }
+        text->offset += uint64_t(got);
+        const char* fresh = text->buffer + filled;
+        const void* lastFeed = memrchr(fresh, '\n', size_t(got));
+        filled += size_t(got);
+        clearSlack(text, filled);
+        if (text->stream && filled > text->streamLimit) return fail(text, GLM_TEXT_TOO_LONG);
+        if (lastFeed) {
+            text->p = text->buffer + start;
+            text->end = static_cast<const char*>(lastFeed) + 1;
+            text->tailBegin = static_cast<size_t>(text->end - text->buffer);
+            text->tailEnd = filled;
+            return true;
+        }
+    }
+}
+
+bool _glmSetTextProblem(GlmReadFailure* failure, const GlmText& text, const char* reader) {
+    switch (text.problem) {
+        case GLM_TEXT_NOT_FILE_OR_PIPE:
+            _glmSetFailure(failure, reader, "\"%s\" is not a regular file or pipe.", text.path);
+            return true;
+        case GLM_TEXT_TOO_LONG:
+            _glmSetFailure(failure, reader,
+                           "\"%s\" is not a regular file and gives more than %" PRIu64 " bytes.",
+                           text.path, text.streamLimit);
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace glm_detail

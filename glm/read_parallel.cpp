@@ -1,0 +1,270 @@
+// read_parallel.cpp: an OBJ file read in parts, each part's two passes on a thread of its own.
+//
+// The file is cut at line starts that no statement before them can run on into; every
+// part is counted on its own thread; the counts become each part's offsets (prefix sums of
+// vertices, normals, texture coordinates, triangles, every group's triangles and the line
+// numbers), the groups are made and the material libraries read in file order; then every
+// part is filled on its own thread. Warnings, group lines and material use lines are kept
+// per part and replayed in file order, so the model, its groups and the messages are those
+// of the one-thread reading. Any failure, and anything the parts cannot serve, leaves the
+// file to the one-thread reading, which then reports exactly what it always reports.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "glm/internal.h"
+#include "glm/read.h"
+
+namespace glm_detail {
+
+uint64_t _glmPartMinimumBytes = uint64_t(2) << 20;
+
+// Bytes each part reads at a time.
+constexpr size_t kPartBlockBytes = size_t(256) << 10;
+// Parts per thread: v lines and face lines cost unlike amounts per byte in either pass.
+constexpr uint64_t kPartsPerThread = 4;
+// The most threads a load starts, whatever it is asked for.
+constexpr uint64_t kMostThreads = 256;
+
+// A line may start a part when its first byte starts a keyword and cannot go on with the
+// statement before it: no white space, no digit, sign or point of a number, no 'i' or 'n'
+// of "inf" and "nan".
+static bool startsPart(char c) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return (letter && c != 'i' && c != 'I' && c != 'n' && c != 'N') || c == '#';
+}
+
+// The first offset at or after `from` and before `limit` where a part may start: after a
+// line feed that no backslash continues. 0 when there is none.
+static uint64_t findCut(int fd, uint64_t from, uint64_t limit) {
+    constexpr size_t kWindow = size_t(64) << 10;
+    std::vector<char> window(kWindow);
+    // Two bytes before each line feed tell whether a backslash continues it.
+    uint64_t start = from < 3 ? 0 : from - 3;
+    while (start < limit) {
+        ssize_t got = pread(fd, window.data(), kWindow, off_t(start));
+        if (got <= 3) return 0;
+        for (ssize_t i = 2; i + 1 < got; ++i) {
+            if (window[i] != '\n' || start + uint64_t(i) + 1 < from) continue;
+            const bool continued =
+                window[i - 1] == '\\' || (window[i - 1] == '\r' && window[i - 2] == '\\');
+            if (!continued && startsPart(window[i + 1])) {
+                uint64_t cut = start + uint64_t(i) + 1;
+                return cut < limit ? cut : 0;
+            }
+        }
+        start += uint64_t(got) - 3;
+    }
+    return 0;
+}
+
+// Offsets of the parts' first bytes and, last, the file's size.
+static std::vector<uint64_t> cutFile(int fd, uint64_t size, uint64_t parts) {
+    std::vector<uint64_t> cuts{0};
+    for (uint64_t k = 1; k < parts; ++k) {
+        uint64_t target = size / parts * k, next = size / parts * (k + 1);
+        if (target <= cuts.back()) target = cuts.back() + 1;
+        uint64_t cut = findCut(fd, target, std::min(next, size));
+        if (cut > cuts.back()) cuts.push_back(cut);
+    }
+    cuts.push_back(size);
+    return cuts;
+}
+
+// Runs work(i) for every part on `workers` threads, the calling one among them, each
+// taking the next part not yet taken: parts of unlike cost even out. A thread that cannot
+// be started leaves its share to the others.
+template <typename Work>
+static void runParts(size_t count, size_t workers, Work work) {
+    std::atomic<size_t> next{0};
+    auto worker = [&next, count, &work] {
+        for (size_t i; (i = next.fetch_add(1)) < count;) work(i);
+    };
+    std::vector<std::thread> threads;
+    for (size_t t = 1; t < workers; ++t) {
+        try {
+            threads.emplace_back(worker);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    worker();
+    for (std::thread& thread : threads) thread.join();
+}
+
+static bool textSound(const GlmText& text) {
+    return !text.readFailed && !text.changed;
+}
+
+// A counted part's records joined to the whole file's: one record per group its lines
+// give triangles to, whatever records of the part stand for it (the first, for the group
+// current where the part starts, and a group line naming that group are one), with the
+// part's stretch of that group's list; the part's selections follow. `current` is the
+// whole file's record current where the part starts; it becomes the one where it ends.
+static bool joinRecords(GlmObjParse* whole, GlmObjParse* parse, uint32_t* current) {
+    const GlmObjPart* part = parse->part;
+    std::vector<uint32_t> wholeOf(parse->records.size());
+    wholeOf[0] = *current;
+    for (size_t k = 1; k < parse->records.size(); ++k)
+        if (!_glmGroupRecord(whole, part->names[k], &wholeOf[k])) return false;
+    std::unordered_map<uint32_t, uint32_t> stretchOf;  // by whole record
+    std::vector<uint32_t> stretchOfRecord(parse->records.size());
+    std::vector<uint64_t> counts;
+    for (size_t k = 0; k < parse->records.size(); ++k) {
+        auto entry = stretchOf.emplace(wholeOf[k], uint32_t(counts.size()));
+        if (entry.second) counts.push_back(0);
+        stretchOfRecord[k] = entry.first->second;
+        counts[entry.first->second] += parse->records[k].capacity;
+    }
+    std::vector<GlmGroupSlot> stretches(counts.size());
+    for (const auto& entry : stretchOf) {
+        GlmGroupSlot& total = whole->records[entry.first];
+        const uint32_t begin = total.capacity;
+        total.capacity += uint32_t(counts[entry.second]);
+        stretches[entry.second] = GlmGroupSlot{total.group, total.capacity, begin};
+    }
+    for (uint32_t& selection : parse->selections) selection = stretchOfRecord[selection];
+    parse->records = std::move(stretches);
+    *current = wholeOf[parse->currentRecord];
+    return true;
+}
+
+// The counted parts joined in file order: offsets, line numbers, groups and each part's
+// stretch of every group's list. False when a total would pass its limit.
+static bool joinCounts(GlmObjParse* whole, std::vector<GlmObjParse>& parses,
+                       std::vector<uint64_t>& firstLines) {
+    uint32_t current = 0;
+    if (!_glmGroupRecord(whole, "default", &current)) return false;
+    uint64_t line = 1;
+    for (GlmObjParse& parse : parses) {
+        GlmObjPart* part = parse.part;
+        firstLines.push_back(line);
+        line += part->lines;
+        // The counts become the part's first and last positions.
+        uint64_t* totals[] = {&whole->vertices, &whole->normals, &whole->texcoords,
+                              &whole->triangles};
+        uint64_t* starts[] = {&parse.vertices, &parse.normals, &parse.texcoords, &parse.triangles};
+        uint64_t* ends[] = {&parse.verticesEnd, &parse.normalsEnd, &parse.texcoordsEnd,
+                            &parse.trianglesEnd};
+        for (int k = 0; k < 4; ++k) {
+            uint64_t counted = *starts[k];
+            *starts[k] = *totals[k];
+            *totals[k] += counted;
+            *ends[k] = *totals[k];
+            if (*totals[k] > kGlmMaxCount) return false;
+        }
+        if (!joinRecords(whole, &parse, &current)) return false;
+    }
+    return true;
+}
+
+// The material libraries the parts name, read in file order, each once; the model keeps
+// the last. False on a failure.
+static bool readLibraries(GlmObjParse* whole, const std::vector<GlmObjPart>& parts) {
+    GlmReadFailure failure{};
+    GlmReadFailure* reported = whole->failure;
+    whole->failure = &failure;  // the one-thread reading reports it
+    bool ok = true;
+    for (const GlmObjPart& part : parts)
+        for (const std::string& name : part.libraries) ok = ok && _glmUseLibrary(whole, name);
+    _glmSettleLibraries(whole, ok);
+    whole->failure = reported;
+    return ok;
+}
+
+// The threads allowed: one per core, or as many as asked for up to kMostThreads.
+static uint64_t threadsFor(const GlmLoadOptions* options) {
+    if (options->threads == 0) return std::max(1u, std::thread::hardware_concurrency());
+    return std::min<uint64_t>(options->threads, kMostThreads);
+}
+
+// How many parts a file of `size` bytes is read in: a few per thread, so that the threads
+// finish together, each of at least _glmPartMinimumBytes, so a small file stays on one
+// thread.
+static uint64_t partsFor(uint64_t size, uint64_t threads) {
+    uint64_t minimum = std::max<uint64_t>(_glmPartMinimumBytes, 1);
+    return std::min(threads * kPartsPerThread, size / minimum);
+}
+
+bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
+                          const GlmLoadOptions* options, GlmModel** result) {
+    if (options->flags != GLM_LOAD_EXACT) return false;
+    struct stat info;
+    if (stat(filename, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    const uint64_t size = uint64_t(info.st_size);
+    const uint64_t threads = threadsFor(options);
+    const uint64_t wanted = partsFor(size, threads);
+    if (wanted < 2) return false;
+    int fd = open(filename, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const std::vector<uint64_t> cuts = cutFile(fd, size, wanted);
+    close(fd);
+    const size_t count = cuts.size() - 1;
+    if (count < 2) return false;
+    const size_t workers = size_t(std::min<uint64_t>(threads, count));
+
+    GlmModel* model = static_cast<GlmModel*>(_glmCalloc(1, sizeof(GlmModel), "glmReadOBJ()"));
+    model->filepath = _glmStrdup(filename, "glmReadOBJ()");
+    std::vector<GlmObjPart> parts(count);
+    std::vector<GlmReadFailure> failures(count);
+    std::vector<GlmObjParse> parses(count);
+    for (size_t i = 0; i < count; ++i) {
+        parses[i].model = model;
+        parses[i].failure = &failures[i];
+        parses[i].options = options;
+        parses[i].part = &parts[i];
+    }
+    // A part's text is open only while a pass reads it, in smaller blocks than one reader's:
+    // a block per thread at a time, and the file is read no slower.
+    GlmTextSizes sizes;
+    sizes.block = kPartBlockBytes;
+    auto pass = [&](size_t i, uint64_t firstLine, bool (*read)(GlmObjParse*)) {
+        GlmObjParse& parse = parses[i];
+        bool sound =
+            _glmTextOpenRange(&parse.text, filename, cuts[i], cuts[i + 1], firstLine, sizes) &&
+            read(&parse) && textSound(parse.text);
+        parts[i].lines = parse.text.line - firstLine;
+        _glmTextClose(&parse.text);
+        return sound;
+    };
+    std::vector<char> passed(count, 0);
+    runParts(count, workers, [&](size_t i) { passed[i] = pass(i, 1, _glmCountOBJ); });
+    bool ok = std::all_of(passed.begin(), passed.end(), [](char p) { return p != 0; });
+    GlmObjParse whole{};
+    whole.model = model;
+    whole.failure = failure;
+    whole.options = options;
+    whole.text.path = filename;  // for the replayed messages
+    whole.hugePages = true;
+    std::vector<uint64_t> firstLines;
+    ok = ok && joinCounts(&whole, parses, firstLines) && readLibraries(&whole, parts);
+    if (ok) {
+        _glmAllocateOBJ(&whole);
+        runParts(count, workers,
+                 [&](size_t i) { passed[i] = pass(i, firstLines[i], _glmFillOBJ); });
+        ok = std::all_of(passed.begin(), passed.end(), [](char p) { return p != 0; });
+    }
+    if (!ok) {
+        glmFreeModel(model);
+        *failure = GlmReadFailure{};  // the one-thread reading reports what it finds
+        return false;
+    }
+    whole.currentGroup = whole.records[0].group;  // "default"
+    whole.material = 0;
+    _glmMapMaterials(&whole);
+    for (const GlmObjPart& part : parts) _glmReplayPartEvents(&whole, part);
+    *result = model;
+    return true;
+}
+
+}  // namespace glm_detail

@@ -1,0 +1,256 @@
+// The reader in parts on threads gives the model, the failure and the warnings of the
+// one-thread reading. The parts' minimum size is lowered so that small files come in
+// many parts, cut at every kind of line start the file has.
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "glm/glm.h"
+#include "glm/read.h"
+#include "tests/read/read_support.h"
+
+namespace {
+
+class Parallel : public ReadFiles {
+   protected:
+    void SetUp() override {
+        ReadFiles::SetUp();
+        saved_ = glm_detail::_glmPartMinimumBytes;
+        glm_detail::_glmPartMinimumBytes = 1;
+        write("m.mtl", "newmtl red\nKd 1 0 0\nnewmtl blue\nKd 0 0 1\nnewmtl red\nKd 0 1 0\n");
+    }
+    void TearDown() override {
+        glm_detail::_glmPartMinimumBytes = saved_;
+        ReadFiles::TearDown();
+    }
+    uint64_t saved_ = 0;
+};
+
+struct Loaded {
+    GlmModel* model;
+    std::string error;
+    std::vector<std::string> warnings;
+};
+
+Loaded load(const std::string& path, uint32_t threads, uint32_t flags = GLM_LOAD_EXACT) {
+    WarningLog log;
+    GlmLoadOptions options = log.options(flags, threads);
+    char* error = nullptr;
+    Loaded loaded{glmLoadOBJ(path.c_str(), &options, &error), error ? error : "", {}};
+    std::free(error);
+    loaded.warnings = log.messages;
+    return loaded;
+}
+
+// Loads the file on one thread and on each count of threads, and checks they agree.
+void expectThreadsAgree(const std::string& path, const std::vector<uint32_t>& counts,
+                        uint32_t flags = GLM_LOAD_EXACT) {
+    Loaded one = load(path, 1, flags);
+    for (uint32_t threads : counts) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        Loaded many = load(path, threads, flags);
+        EXPECT_EQ(many.error, one.error);
+        EXPECT_EQ(many.warnings, one.warnings);
+        EXPECT_EQ(many.model == nullptr, one.model == nullptr);
+        if (many.model && one.model) expectSameModel(many.model, one.model);
+        if (many.model) glmFreeModel(many.model);
+    }
+    if (one.model) glmFreeModel(one.model);
+}
+
+// The reading in parts itself, not the one-thread reading it may leave a file to: it
+// must take a sound file and give the one-thread model.
+void expectPartsTakeIt(const std::string& path, uint32_t threads) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    GlmLoadOptions options{GLM_LOAD_EXACT, threads, nullptr, nullptr};
+    glm_detail::GlmReadFailure failure;
+    GlmModel* parts = nullptr;
+    ::testing::internal::CaptureStdout();
+    bool taken = glm_detail::_glmParseOBJParallel(path.c_str(), &failure, &options, &parts);
+    std::string printed = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(taken);
+    ::testing::internal::CaptureStdout();
+    GlmModel* whole = glm_detail::_glmParseOBJ(path.c_str(), &failure);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), printed);
+    ASSERT_NE(whole, nullptr) << failure.message;
+    expectSameModel(parts, whole);
+    glmFreeModel(parts);
+    glmFreeModel(whole);
+}
+
+const char* const kHead =
+    "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nvn 0 0 1\nvn 0 1 0\n";
+
+TEST_F(Parallel, EveryKindOfLineStartAndEndAtEveryCut) {
+    // Statements that run on past their line end (continuations with LF and CR LF, face
+    // corners and coordinates on the next line), group and material lines, warnings.
+    const std::string body = std::string(kHead) +
+                             "mtllib m.mtl\n"
+                             "g one\r\n"
+                             "usemtl blue\n"
+                             "f 1/1/1 2/2/2 3/3/3\n"
+                             "f 1 2 \\\n3 4\n"
+                             "f 1//1 2//2 3//2 \\\r\n 4//1\r\n"
+                             "f 1 2 3\n4\n\n  -1\n"
+                             "v 2 2 \\\n2\n"
+                             "v 3 3\n3\n"
+                             "# a comment that goes on \\\nf 9 9 9\n"
+                             "g two\n"
+                             "f -1 -2 -3\n"
+                             "usemtl nothing\n"
+                             "f 1/1 2 3/3\n"
+                             "f 1 2\n"
+                             "g one\n"
+                             "usemtl red\n"
+                             "\tf 4 5 6\n"
+                             "vn 1 0 0\n"
+                             "f 1//3 2//3 3//3\n"
+                             "s off\no thing\n"
+                             "g\n"
+                             "f 6 5 4";
+    std::string path = write("kinds.obj", body);
+    std::vector<uint32_t> counts;
+    for (uint32_t threads = 2; threads <= 64; ++threads) counts.push_back(threads);
+    expectThreadsAgree(path, counts);
+    for (uint32_t threads : {2u, 5u, 17u, 64u}) expectPartsTakeIt(path, threads);
+}
+
+TEST_F(Parallel, FailuresInSeveralPartsReportTheFirst) {
+    struct Case {
+        const char* name;
+        std::string body;
+    };
+    std::string faces;
+    for (int i = 0; i < 40; ++i) faces += "f 1 2 3\ng g" + std::to_string(i % 3) + "\n";
+    const Case cases[] = {
+        // The filling pass's failures: the first in the file is the one reported.
+        {"indices",
+         std::string(kHead) + faces + "f 1 2 9\n" + faces + "f 1 2 0\n" + faces + "f -9 1 2\n"},
+        // A counting failure late in the file comes before a filling failure early in it.
+        {"token", std::string(kHead) + "f 1 2 9\n" + faces + "vx 1\n" + faces + "vq 2\n"},
+        {"numbers", std::string(kHead) + faces + "v 1 2\nf 1 2 3\n" + faces + "vt x\n"},
+        {"library", std::string(kHead) + faces + "mtllib absent.mtl\n" + faces + "vx\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = write(std::string(c.name) + ".obj", c.body);
+        Loaded one = load(path, 1);
+        ASSERT_EQ(one.model, nullptr);
+        ASSERT_FALSE(one.error.empty());
+        expectThreadsAgree(path, {2, 3, 7, 16, 40});
+    }
+}
+
+// A random line: coordinates, faces of every form with indices in and out of range,
+// groups, materials, comments, blank lines and continuations, with LF or CR LF.
+std::string randomLine(std::mt19937& random) {
+    const char* const lines[] = {
+        "v 0.5 1 -2",
+        "v 1e-3 2 3",
+        "vt 0.25 0.5",
+        "vn 0 0 1",
+        "v 1 2 \\",
+        "f 1 2 3",
+        "f 1 2 3 4 5",
+        "f -1 -2 -3",
+        "f 1/1 2/2 3/3",
+        "f 1//1 2//1 3//1",
+        "f 1/1/1 2/2/1 3/3/1 4/1/1",
+        "f 1 2",
+        "f 1/1 2 3/3",
+        "f 1 2 3 \\",
+        "4 5",
+        "g a",
+        "g b",
+        "g",
+        "g a b",
+        "usemtl red",
+        "usemtl blue",
+        "usemtl none",
+        "# comment",
+        "# goes on \\",
+        "",
+        "  ",
+        "s 1",
+        "o part",
+        "f 1 2 7",
+    };
+    std::string line = lines[random() % (sizeof lines / sizeof *lines)];
+    return line + (random() % 5 == 0 ? "\r\n" : "\n");
+}
+
+TEST_F(Parallel, RandomFilesGiveTheOneThreadModel) {
+    std::mt19937 random(20261221);
+    int taken = 0;
+    for (int file = 0; file < 200; ++file) {
+        std::string text = std::string(kHead) + "v 2 2 2\nv 3 3 3\nvn 1 0 0\n";
+        if (random() % 2) text += "mtllib m.mtl\n";
+        int lines = 20 + int(random() % 60);
+        for (int line = 0; line < lines; ++line) text += randomLine(random);
+        SCOPED_TRACE(text);
+        std::string path = write("r.obj", text);
+        expectThreadsAgree(path, {2, 3, 8, 16});
+        Loaded one = load(path, 1);
+        // The counting pass's quick scans must count what the filling pass fills.
+        EXPECT_EQ(one.error.find("changed while it was read"), std::string::npos) << one.error;
+        if (!one.model) continue;
+        glmFreeModel(one.model);
+        ++taken;
+        expectPartsTakeIt(path, 4);  // a sound file is never left to one thread
+    }
+    EXPECT_GT(taken, 20);  // not every random file is refused
+}
+
+TEST_F(Parallel, EachLibraryIsReadOnceAcrossTheParts) {
+    write("n.mtl", "newmtl green\nKd 0 1 0\n");
+    std::string text = kHead;
+    for (int i = 0; i < 30; ++i)
+        text += "mtllib m.mtl\nf 1 2 3\nmtllib n.mtl\nusemtl green\nf 1 2 3\n";
+    std::string path = write("libraries.obj", text + "mtllib m.mtl\nusemtl blue\nf 1 2 3\n");
+    GlmLoadOptions options{GLM_LOAD_EXACT, 8, nullptr, nullptr};
+    glm_detail::GlmReadFailure failure;
+    GlmModel* parts = nullptr;
+    const uint64_t before = glm_detail::_glmMaterialFilesOpened;
+    ::testing::internal::CaptureStdout();
+    bool taken = glm_detail::_glmParseOBJParallel(path.c_str(), &failure, &options, &parts);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(glm_detail::_glmMaterialFilesOpened - before, 2u);
+    ASSERT_EQ(parts->materialcount, 4u);  // the last library's: default, red, blue, red
+    EXPECT_STREQ(parts->mtlfile, "m.mtl");
+    glmFreeModel(parts);
+    expectThreadsAgree(path, {2, 8});
+}
+
+TEST_F(Parallel, ExportedRulesStayOnOneThread) {
+    // Objects, material changes that split a group, a material defined twice, a stray
+    // normal index and quads: all read on one thread, whatever the count asked for.
+    std::string path = write("exported.obj", std::string(kHead) +
+                                                 "mtllib m.mtl\n"
+                                                 "o thing\nusemtl red\nf 1 2 3\n"
+                                                 "usemtl blue\nf 1 2 4 3\n"
+                                                 "g one\nf 1/1/1 2/2/9 3/3/1\n"
+                                                 "usemtl red\nf 1 2 4 3\nf 3 1 2\n");
+    for (uint32_t threads : {0u, 4u}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        GlmLoadOptions options{GLM_LOAD_EXPORTED, threads, nullptr, nullptr};
+        glm_detail::GlmReadFailure failure;
+        GlmModel* parts = nullptr;
+        EXPECT_FALSE(glm_detail::_glmParseOBJParallel(path.c_str(), &failure, &options, &parts));
+        EXPECT_EQ(parts, nullptr);
+    }
+    expectThreadsAgree(path, {0, 4}, GLM_LOAD_EXPORTED);
+}
+
+TEST_F(Parallel, SmallFilesStayOnOneThread) {
+    glm_detail::_glmPartMinimumBytes = uint64_t(2) << 20;
+    std::string path = write("small.obj", std::string(kHead) + "f 1 2 3\n");
+    GlmLoadOptions options{GLM_LOAD_EXACT, 0, nullptr, nullptr};
+    glm_detail::GlmReadFailure failure;
+    GlmModel* parts = nullptr;
+    EXPECT_FALSE(glm_detail::_glmParseOBJParallel(path.c_str(), &failure, &options, &parts));
+    EXPECT_EQ(parts, nullptr);
+}
+
+}  // namespace
