@@ -409,8 +409,8 @@ class UnwritableOutputTest(Fixture):
 
 class ProgressTest(Fixture):
     """A reading that waits on a named pipe takes as long as the test wants, with no
-    guess at how fast the machine is. The reader needs a second pass over a file, which
-    a pipe cannot give, so the run ends in a read failure once the pipe closes."""
+    guess at how fast the machine is. The reader keeps a pipe's text for its second
+    pass, so the run ends with the two vertices once the pipe closes."""
 
     def start_reading(self, stderr):
         fifo = os.path.join(self.dir, "slow.obj")
@@ -447,16 +447,15 @@ class ProgressTest(Fixture):
             shown += chunk
         os.close(master)
         self.assertRegex(shown, rb"reading [^\r]* done in \d+\.\d s\x1b\[K\r?\n")
-        self.assertEqual(process.returncode, 1)
+        self.assertEqual(process.returncode, 0)
 
     def test_a_pipe_gets_no_progress(self):
         process, writer = self.start_reading(subprocess.PIPE)
         time.sleep(1.5)  # longer than the quiet time; the output is checked, not the time
         writer.close()
         _, stderr = process.communicate(timeout=60)
-        self.assertEqual(process.returncode, 1)
-        self.assertEqual(len(stderr.splitlines()), 1, stderr)
-        self.assertNotIn(b"reading", stderr)
+        self.assertEqual(process.returncode, 0)
+        self.assertEqual(stderr, b"")
 
 
 def main():
