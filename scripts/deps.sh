@@ -25,8 +25,9 @@ install_missing() {
 # What building the library, the sliders and the demo needs.
 BUILD_PACKAGES=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri)
 # What the tests add: GoogleTest, a virtual X server and X input, Python for the demo's
-# end-to-end tests and the model generator, and pkg-config for the install test.
-TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xdotool x11-utils python3 pkg-config)
+# end-to-end tests and the model generator, pkg-config for the install test, and valgrind
+# for the reader's memcheck run.
+TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xdotool x11-utils python3 pkg-config valgrind)
 # The peer libraries the benchmarks compare with.
 BENCH_PACKAGES=(libtinyobjloader-dev libassimp-dev libmeshoptimizer-dev)
 # The formatter the C++ files are checked against (the repository's .clang-format).
