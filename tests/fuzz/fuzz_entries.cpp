@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "glm/glm.h"
+#include "glm/read.h"
 
 namespace fuzz {
 
@@ -167,7 +168,10 @@ bool sameModel(const GlmModel* a, const GlmModel* b) {
 }
 
 // Loads with both rules, on one thread and on four; the thread count must not matter.
+// Parts of a few bytes let inputs of fuzzing size reach the reading on threads, with
+// their cuts at every kind of line.
 void loadEveryWay(const std::string& path) {
+    glm_detail::_glmPartMinimumBytes = 1;
     for (uint32_t flags : {GLM_LOAD_EXACT, GLM_LOAD_EXPORTED}) {
         GlmModel* one = load(path, flags, 1);
         GlmModel* several = load(path, flags, 4);
