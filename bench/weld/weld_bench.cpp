@@ -16,6 +16,7 @@
 
 #include "bench/support/timing.h"
 #include "glm/internal.h"
+#include "tests/support/fixed_cell_hash.h"
 
 namespace {
 
@@ -46,19 +47,7 @@ std::vector<float> randomPositions(size_t n, uint32_t seed) {
     return vectors;
 }
 
-// A bucket hash with fixed constants over cells 8 epsilons wide, as a grid index might
-// use: the cells of 8 epsilons and the mixing below pick the bucket of a cell.
-uint64_t fixedCellBucket(int64_t cx, int64_t cy, int64_t cz, uint64_t mask) {
-    uint64_t h = static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<uint64_t>(cy) * 0xC2B2AE3D27D4EB4Full;
-    h ^= static_cast<uint64_t>(cz) * 0x165667B19E3779F9ull;
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 32;
-    return h & mask;
-}
-
-// n positions at the centres of distinct cells that the fixed hash above sends to a
+// n positions at the centres of distinct cells that the fixed cell hash sends to a
 // handful of buckets (the table holds 2n buckets or more), in shuffled order: every
 // lookup walks a bucket of thousands of vectors none of which is near.
 std::vector<float> collidingPositions(size_t n, float epsilon) {
@@ -70,7 +59,7 @@ std::vector<float> collidingPositions(size_t n, float epsilon) {
     for (int64_t cx = 0; points.size() < 3 * n; ++cx)
         for (int64_t cy = 0; cy < 1024 && points.size() < 3 * n; ++cy)
             for (int64_t cz = 0; cz < 1024 && points.size() < 3 * n; ++cz)
-                if (fixedCellBucket(cx, cy, cz, mask) < targets)
+                if (fixture::fixedCellBucket(cx, cy, cz, mask) < targets)
                     for (int64_t c : {cx, cy, cz})
                         points.push_back(float((double(c) + 0.5) * 8.0 * double(epsilon)));
     std::vector<uint32_t> order(n);

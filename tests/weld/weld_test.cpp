@@ -14,6 +14,7 @@
 
 #include "glm/glm.h"
 #include "glm/internal.h"
+#include "tests/support/fixed_cell_hash.h"
 
 namespace {
 
@@ -281,18 +282,6 @@ TEST(MergeVertices, SpatialIndexMatchesQuadraticWelding) {
     }
 }
 
-// A bucket hash with fixed constants over cells 8 epsilons wide: cells can be chosen that
-// all land in one bucket of a table with 2n buckets.
-uint64_t fixedCellBucket(int64_t cx, int64_t cy, int64_t cz, uint64_t mask) {
-    uint64_t h = static_cast<uint64_t>(cx) * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<uint64_t>(cy) * 0xC2B2AE3D27D4EB4Full;
-    h ^= static_cast<uint64_t>(cz) * 0x165667B19E3779F9ull;
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 32;
-    return h & mask;
-}
-
 TEST(MergeVertices, MatchesQuadraticWeldingOnInputBuiltAgainstGrids) {
     std::mt19937 rng(11);
     const float epsilon = 1e-3f;
@@ -304,7 +293,7 @@ TEST(MergeVertices, MatchesQuadraticWeldingOnInputBuiltAgainstGrids) {
         for (int64_t cx = 0; p.size() < n; ++cx)
             for (int64_t cy = 0; cy < 256 && p.size() < n; ++cy)
                 for (int64_t cz = 0; cz < 256 && p.size() < n; ++cz)
-                    if (fixedCellBucket(cx, cy, cz, 8191) == 0) {
+                    if (fixture::fixedCellBucket(cx, cy, cz, 8191) == 0) {
                         auto centre = [&](int64_t c) { return float((c + 0.5) * 8 * epsilon); };
                         p.push_back({centre(cx), centre(cy), centre(cz)});
                         if (rng() % 4 == 0) p.push_back(p[rng() % p.size()]);
