@@ -8,6 +8,7 @@
 // and sockets never end (or never begin), so they are refused before they are opened.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +57,11 @@ static void startText(GlmText* text, const char* path, const GlmTextSizes& sizes
     text->line = text->firstLine = 1;
 }
 
+// How long a FIFO that no writer has opened yet is waited for. A writer started just
+// after the reader (a script's next command) is served; a FIFO nobody writes to gives an
+// empty text after this wait instead of hanging.
+constexpr int kGlmFifoWriterWaitMs = 2000;
+
 // Opens a regular file or a FIFO without waiting for a writer; sets the kind, or the
 // problem when the file is of another kind. The type is checked before the file is
 // opened, so that a device is never opened at all, and again after.
@@ -75,7 +81,14 @@ static bool openFile(GlmText* text) {
         close(fd);
         return false;
     }
-    // A writer that arrives later must be waited for by each read, as a pipe's reader does.
+    // Until a writer has opened a FIFO a read finds its end at once; poll waits for a
+    // writer's first bytes (or its close) for a bounded time. A writer connected by then is
+    // waited for by each read, as a pipe's reader does.
+    if (S_ISFIFO(info.st_mode)) {
+        pollfd watch{fd, POLLIN, 0};
+        while (poll(&watch, 1, kGlmFifoWriterWaitMs) < 0 && errno == EINTR) {
+        }
+    }
     int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         close(fd);

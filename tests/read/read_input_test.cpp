@@ -145,6 +145,31 @@ TEST_F(Input, FifoWithoutWriterGivesNoTextInsteadOfWaiting) {
     EXPECT_EQ(named.result, "triangles 1 materials 1");
 }
 
+// A writer that opens the FIFO a moment after the reader (as the next command of a script
+// does) is read whole, not taken for a FIFO without a writer.
+TEST_F(Input, FifoWriterThatComesJustAfterTheReaderIsRead) {
+    std::string fifo = dir_ + "/late";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&fifo] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Opening for writing fails until a reader has the FIFO open; give up after 10 s.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        int fd = -1;
+        while ((fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (fd < 0) return;
+        const std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+        ssize_t written = ::write(fd, text.data(), text.size());
+        (void)written;
+        close(fd);
+    });
+    ChildLoad late = loadInChild(fifo);
+    writer.join();
+    EXPECT_TRUE(late.exited);
+    EXPECT_EQ(late.result, "triangles 1 materials 0");
+}
+
 // An OBJ of several blocks with lines of every kind, continuations and long comments.
 std::string severalBlocks() {
     std::string body;
