@@ -73,6 +73,8 @@ struct GlmText {
     bool changed;     // the file ended before the bytes an earlier pass read
     int problem;      // a GlmTextProblem: why the file was refused or its reading failed
     uint64_t line;    // line number of p, from 1
+    // Where the buffer goes when the text is closed, or null: freed.
+    struct GlmTextSpare* spare;
 };
 
 // Why _glmTextOpen refused a file or a read failed.
@@ -92,11 +94,22 @@ constexpr size_t kGlmTextSlack = 64;
 // The most text a pipe or FIFO may give: it is kept whole for the second pass.
 constexpr uint64_t kGlmTextStreamLimit = uint64_t(4) << 30;
 
+// A buffer kept between texts opened in turn on one thread: the next text takes it
+// instead of allocating its own, and leaves its own here when closed. Allocating and
+// freeing a buffer for every part of a file costs a fresh mapping and its page faults
+// each time. Freed with _glmTextFreeSpare.
+struct GlmTextSpare {
+    char* buffer = nullptr;  // malloc'd, `capacity` bytes and the slack, or null
+    size_t capacity = 0;
+};
+void _glmTextFreeSpare(GlmTextSpare* spare);
+
 // What tests may choose smaller than the defaults, to reach block borders and limits
-// with small files.
+// with small files; and a spare buffer to take and give back.
 struct GlmTextSizes {
     size_t block = kGlmTextBlock;
     uint64_t streamLimit = kGlmTextStreamLimit;
+    GlmTextSpare* spare = nullptr;
 };
 
 // Opens `path` for reading; false when it cannot be opened, is a directory, or is

@@ -55,6 +55,7 @@ static void startText(GlmText* text, const char* path, const GlmTextSizes& sizes
     text->streamLimit = sizes.streamLimit;
     text->limit = UINT64_MAX;
     text->line = text->firstLine = 1;
+    text->spare = sizes.spare;
 }
 
 // How long a FIFO that no writer has opened yet is waited for. A writer started just
@@ -101,7 +102,15 @@ static bool openFile(GlmText* text) {
 
 static void allocateBuffer(GlmText* text) {
     text->capacity = 2 * text->block + 1;
-    text->buffer = static_cast<char*>(_glmMalloc(text->capacity + kGlmTextSlack, "glmReadOBJ()"));
+    GlmTextSpare* spare = text->spare;
+    if (spare && spare->buffer && spare->capacity == text->capacity) {
+        text->buffer = spare->buffer;
+        text->capacity = spare->capacity;
+        *spare = GlmTextSpare{};
+    } else {
+        text->buffer =
+            static_cast<char*>(_glmMalloc(text->capacity + kGlmTextSlack, "glmReadOBJ()"));
+    }
     clearSlack(text, 0);
     text->p = text->end = text->buffer;
 }
@@ -130,9 +139,20 @@ bool _glmTextOpenRange(GlmText* text, const char* path, uint64_t begin, uint64_t
     return true;
 }
 
+void _glmTextFreeSpare(GlmTextSpare* spare) {
+    std::free(spare->buffer);
+    *spare = GlmTextSpare{};
+}
+
 void _glmTextClose(GlmText* text) {
     if (text->fd >= 0) close(text->fd);
-    std::free(text->buffer);
+    // A buffer grown for a long line is not kept: the next part may not need it.
+    if (text->spare && text->buffer && text->capacity == 2 * text->block + 1) {
+        _glmTextFreeSpare(text->spare);
+        *text->spare = GlmTextSpare{text->buffer, text->capacity};
+    } else {
+        std::free(text->buffer);
+    }
     *text = GlmText{};
     text->fd = -1;
 }

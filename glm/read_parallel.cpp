@@ -31,8 +31,9 @@ uint64_t _glmPartMinimumBytes = uint64_t(2) << 20;
 
 // Bytes each part reads at a time.
 constexpr size_t kPartBlockBytes = size_t(256) << 10;
-// Parts per thread: v lines and face lines cost unlike amounts per byte in either pass.
-constexpr uint64_t kPartsPerThread = 4;
+// Parts per thread: v lines and face lines cost unlike amounts per byte in either pass,
+// and the smaller the parts the sooner the last one taken ends after the others.
+constexpr uint64_t kPartsPerThread = 8;
 // The most threads a load starts, whatever it is asked for.
 constexpr uint64_t kMostThreads = 256;
 
@@ -81,24 +82,24 @@ static std::vector<uint64_t> cutFile(int fd, uint64_t size, uint64_t parts) {
     return cuts;
 }
 
-// Runs work(i) for every part on `workers` threads, the calling one among them, each
-// taking the next part not yet taken: parts of unlike cost even out. A thread that cannot
-// be started leaves its share to the others.
+// Runs work(w, i) for every part i on `workers` threads w, the calling one (0) among them,
+// each taking the next part not yet taken: parts of unlike cost even out. A thread that
+// cannot be started leaves its share to the others.
 template <typename Work>
 static void runParts(size_t count, size_t workers, Work work) {
     std::atomic<size_t> next{0};
-    auto worker = [&next, count, &work] {
-        for (size_t i; (i = next.fetch_add(1)) < count;) work(i);
+    auto worker = [&next, count, &work](size_t w) {
+        for (size_t i; (i = next.fetch_add(1)) < count;) work(w, i);
     };
     std::vector<std::thread> threads;
     for (size_t t = 1; t < workers; ++t) {
         try {
-            threads.emplace_back(worker);
+            threads.emplace_back(worker, t);
         } catch (const std::system_error&) {
             break;
         }
     }
-    worker();
+    worker(0);
     for (std::thread& thread : threads) thread.join();
 }
 
@@ -225,11 +226,14 @@ bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
         parses[i].part = &parts[i];
     }
     // A part's text is open only while a pass reads it, in smaller blocks than one reader's:
-    // a block per thread at a time, and the file is read no slower.
-    GlmTextSizes sizes;
-    sizes.block = kPartBlockBytes;
-    auto pass = [&](size_t i, uint64_t firstLine, bool (*read)(GlmObjParse*)) {
+    // a block per thread at a time, and the file is read no slower. Each thread reads all
+    // its parts, in both passes, in one buffer.
+    std::vector<GlmTextSpare> spares(workers);
+    auto pass = [&](size_t w, size_t i, uint64_t firstLine, bool (*read)(GlmObjParse*)) {
         GlmObjParse& parse = parses[i];
+        GlmTextSizes sizes;
+        sizes.block = kPartBlockBytes;
+        sizes.spare = &spares[w];
         bool sound =
             _glmTextOpenRange(&parse.text, filename, cuts[i], cuts[i + 1], firstLine, sizes) &&
             read(&parse) && textSound(parse.text);
@@ -238,7 +242,7 @@ bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
         return sound;
     };
     std::vector<char> passed(count, 0);
-    runParts(count, workers, [&](size_t i) { passed[i] = pass(i, 1, _glmCountOBJ); });
+    runParts(count, workers, [&](size_t w, size_t i) { passed[i] = pass(w, i, 1, _glmCountOBJ); });
     bool ok = std::all_of(passed.begin(), passed.end(), [](char p) { return p != 0; });
     GlmObjParse whole{};
     whole.model = model;
@@ -251,9 +255,10 @@ bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
     if (ok) {
         _glmAllocateOBJ(&whole);
         runParts(count, workers,
-                 [&](size_t i) { passed[i] = pass(i, firstLines[i], _glmFillOBJ); });
+                 [&](size_t w, size_t i) { passed[i] = pass(w, i, firstLines[i], _glmFillOBJ); });
         ok = std::all_of(passed.begin(), passed.end(), [](char p) { return p != 0; });
     }
+    for (GlmTextSpare& spare : spares) _glmTextFreeSpare(&spare);
     if (!ok) {
         glmFreeModel(model);
         *failure = GlmReadFailure{};  // the one-thread reading reports what it finds

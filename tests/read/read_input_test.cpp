@@ -310,6 +310,9 @@ std::string numberedLines(int count) {
     return body;
 }
 
+// Ranges read in turn give the whole file's words, each with its own text's buffer or
+// with one buffer taken over from the range before (the long comments grow a 97-byte
+// block's buffer, which is then not kept; a 400-byte block's is).
 TEST_F(Input, RangesCutAtLineEndsGiveTheWholeFilesWordsAndLines) {
     std::string body = numberedLines(2000);
     std::string path = write("lines.obj", body);
@@ -318,25 +321,40 @@ TEST_F(Input, RangesCutAtLineEndsGiveTheWholeFilesWordsAndLines) {
     Words whole = wordsOfPass(&text);
     glm_detail::_glmTextClose(&text);
 
-    glm_detail::GlmTextSizes sizes;
-    sizes.block = 97;
     std::vector<size_t> cuts = {0, body.find('\n', body.size() / 3) + 1,
                                 body.find('\n', 2 * body.size() / 3) + 1, body.size()};
-    Words joined;
-    uint64_t line = 1;
-    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
-        ASSERT_TRUE(
-            glm_detail::_glmTextOpenRange(&text, path.c_str(), cuts[i], cuts[i + 1], line, sizes));
-        Words range = wordsOfPass(&text);
-        EXPECT_FALSE(text.changed);
-        ASSERT_TRUE(glm_detail::_glmTextRewind(&text));
-        EXPECT_EQ(wordsOfPass(&text), range);
-        glm_detail::_glmTextClose(&text);
-        joined.insert(joined.end(), range.begin(), range.end());
-        line += uint64_t(
-            std::count(body.begin() + long(cuts[i]), body.begin() + long(cuts[i + 1]), '\n'));
+    const struct {
+        size_t block;
+        bool shared;
+    } cases[] = {{97, false}, {97, true}, {400, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("block " + std::to_string(c.block) + (c.shared ? ", one buffer" : ""));
+        glm_detail::GlmTextSpare spare;
+        glm_detail::GlmTextSizes sizes;
+        sizes.block = c.block;
+        if (c.shared) sizes.spare = &spare;
+        Words joined;
+        uint64_t line = 1;
+        for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+            const char* kept = spare.buffer;
+            ASSERT_TRUE(glm_detail::_glmTextOpenRange(&text, path.c_str(), cuts[i], cuts[i + 1],
+                                                      line, sizes));
+            if (kept) {
+                EXPECT_EQ(text.buffer, kept);
+            }
+            Words range = wordsOfPass(&text);
+            EXPECT_FALSE(text.changed);
+            ASSERT_TRUE(glm_detail::_glmTextRewind(&text));
+            EXPECT_EQ(wordsOfPass(&text), range);
+            glm_detail::_glmTextClose(&text);
+            EXPECT_EQ(spare.buffer != nullptr, c.shared && c.block == 400);
+            joined.insert(joined.end(), range.begin(), range.end());
+            line += uint64_t(
+                std::count(body.begin() + long(cuts[i]), body.begin() + long(cuts[i + 1]), '\n'));
+        }
+        glm_detail::_glmTextFreeSpare(&spare);
+        EXPECT_EQ(joined, whole);
     }
-    EXPECT_EQ(joined, whole);
 }
 
 // Threads read their ranges over and over while the file is cut short and restored:
