@@ -27,7 +27,7 @@
 
 namespace glm_detail {
 
-uint64_t _glmPartMinimumBytes = uint64_t(2) << 20;
+uint64_t _glmPartMinimumBytes = uint64_t(1) << 20;
 
 // Bytes each part reads at a time.
 constexpr size_t kPartBlockBytes = size_t(256) << 10;
