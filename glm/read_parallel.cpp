@@ -29,8 +29,9 @@ namespace glm_detail {
 
 uint64_t _glmPartMinimumBytes = uint64_t(1) << 20;
 
-// Bytes each part reads at a time.
-constexpr size_t kPartBlockBytes = size_t(256) << 10;
+// Bytes each part reads at a time: small enough that a thread's buffer stays in its
+// core's own cache between the copy from the file and the reading of its lines.
+constexpr size_t kPartBlockBytes = size_t(64) << 10;
 // Parts per thread: v lines and face lines cost unlike amounts per byte in either pass,
 // and the smaller the parts the sooner the last one taken ends after the others.
 constexpr uint64_t kPartsPerThread = 8;
