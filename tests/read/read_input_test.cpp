@@ -366,19 +366,22 @@ TEST_F(Input, RangesOfAFileCutWhileThreadsReadThem) {
     EXPECT_GT(changedPasses, 0);  // the cuts were seen
 }
 
-// Lines longer than a block grow the buffer; faces end right at its end. Also run under
-// valgrind's memcheck, which reports any byte a scan reads that was never written.
+// Lines longer than a block grow the buffer, and faces follow them to the end of the
+// text, past where the buffer was before it grew. Also run under valgrind's memcheck,
+// which reports any byte a scan reads that was never written.
 TEST_F(Input, LinesLongerThanABlock) {
     std::string body = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    std::string faces;
+    for (int i = 0; i < 500; ++i) faces += "f 1 2 3\n";
     for (size_t length : {glm_detail::kGlmTextBlock + 1, 2 * glm_detail::kGlmTextBlock + 70})
-        body += "# " + std::string(length, 'c') + "\nf 1 2 3\nf 1 2 3 1\n";
+        body += "# " + std::string(length, 'c') + "\n" + faces + "f 1 2 3 1\n";
     body += "f 3 2 1";
     std::string path = write("long.obj", body);
     GlmReadFailure failure;
     GlmModel* model = glm_detail::_glmParseOBJ(path.c_str(), &failure);
     ASSERT_NE(model, nullptr) << failure.message;
-    EXPECT_EQ(model->trianglecount, 7u);
-    EXPECT_EQ(model->triangles[6].vertexidx[0], 3u);
+    ASSERT_EQ(model->trianglecount, 2 * (500 + 2) + 1u);
+    EXPECT_EQ(model->triangles[model->trianglecount - 1].vertexidx[0], 3u);
     glmFreeModel(model);
 }
 
