@@ -39,9 +39,10 @@ struct GlmReadFailure {
 // or number scan needs no bound check before the line feed. At least kGlmTextSlack
 // initialised bytes follow `end`.
 //
-// A regular file is read in blocks at explicit offsets (nothing of it stays resident,
-// and a file that shrinks meanwhile only ends the text early); the buffer holds one
-// block and the line in part before it, more only for a longer line. A pipe or FIFO is
+// A regular file is read in blocks at explicit offsets, as long as it was when opened:
+// nothing of it stays resident, and a file cut shorter meanwhile only ends the text
+// early, marked as changed. The buffer holds one block and the line in part before it,
+// more only for a longer line. A pipe or FIFO is
 // read once and kept whole in the buffer, up to its limit, for the second pass.
 // Character and block devices and sockets are refused.
 struct GlmText {

@@ -274,6 +274,86 @@ TEST_F(Input, FileChangedBetweenThePassesFailsOrKeepsWhatTheFirstRead) {
     glm_detail::_glmTextBeforeRewind = nullptr;
 }
 
+// Cuts the file at `path` to each of `sizes` in turn and restores it, over and over,
+// until told to stop.
+struct Truncator {
+    std::atomic<bool> stop{false};
+    std::thread worker;
+    Truncator(const std::string& path, const std::string& body, std::vector<size_t> sizes) {
+        worker = std::thread([this, path, body, sizes] {
+            int fd = open(path.c_str(), O_WRONLY);
+            for (size_t round = 0; !stop; ++round) {
+                if (ftruncate(fd, off_t(sizes[round % sizes.size()])) != 0) break;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                if (pwrite(fd, body.data(), body.size(), 0) != ssize_t(body.size())) break;
+            }
+            close(fd);
+        });
+    }
+    ~Truncator() {
+        stop = true;
+        worker.join();
+    }
+};
+
+// Sizes from half the body to its end, about 997 bytes apart; moved to just past the end
+// of a line when `atLineEnds`.
+std::vector<size_t> cutSizes(const std::string& body, bool atLineEnds) {
+    std::vector<size_t> sizes;
+    for (size_t size = body.size() / 2; size < body.size(); size += 997) {
+        if (atLineEnds) {  // a line end that no backslash continues
+            size_t feed = body.find('\n', size);
+            while (feed != std::string::npos && body[feed - 1] == '\\')
+                feed = body.find('\n', feed + 1);
+            if (feed == std::string::npos) break;
+            size = feed + 1;
+        }
+        sizes.push_back(size);
+    }
+    return sizes;
+}
+
+// The first triangles and vertices of `whole`, as a load of the file cut at a line end
+// gives them.
+void expectPrefixModel(const GlmModel* part, const GlmModel* whole) {
+    ASSERT_LE(part->vertexcount, whole->vertexcount);
+    ASSERT_LE(part->trianglecount, whole->trianglecount);
+    EXPECT_EQ(
+        std::memcmp(part->vertices, whole->vertices, 3 * sizeof(float) * (part->vertexcount + 1)),
+        0);
+    EXPECT_EQ(
+        std::memcmp(part->triangles, whole->triangles, sizeof(GlmTriangle) * part->trianglecount),
+        0);
+}
+
+// Loads while another thread cuts the file short at line ends and restores it: each ends
+// with the change failure, or the model of the file as long as it was when opened (whole,
+// or cut at a line end); never a signal.
+TEST_F(Input, FileCutWhileItIsReadGivesTheModelOrTheChangeFailure) {
+    std::string body = severalBlocks();
+    std::string path = write("model.obj", body);
+    GlmReadFailure failure;
+    GlmModel* whole = glm_detail::_glmParseOBJ(path.c_str(), &failure);
+    ASSERT_NE(whole, nullptr) << failure.message;
+    int changes = 0;
+    {
+        Truncator truncator(path, body, cutSizes(body, true));
+        for (int load = 0; load < 30 || (changes == 0 && load < 300); ++load) {
+            GlmModel* model = glm_detail::_glmParseOBJ(path.c_str(), &failure);
+            if (model) {
+                expectPrefixModel(model, whole);
+                glmFreeModel(model);
+            } else {
+                ASSERT_THAT(failure.message,
+                            ::testing::EndsWith("the file changed while it was read.\n"));
+                ++changes;
+            }
+        }
+    }
+    EXPECT_GT(changes, 0);  // the cuts were seen
+    glmFreeModel(whole);
+}
+
 // Lines numbered in order, some continued onto the next, with a comment longer than the
 // small blocks the ranges read in.
 std::string numberedLines(int count) {
@@ -339,7 +419,7 @@ TEST_F(Input, RangesOfAFileCutWhileThreadsReadThem) {
         readers.emplace_back([&, i] {
             glm_detail::GlmTextSizes sizes;
             sizes.block = 4096;
-            while (!stop) {
+            for (int pass = 0; !stop || pass < 20; ++pass) {
                 GlmText text;
                 if (!glm_detail::_glmTextOpenRange(&text, path.c_str(), cuts[i], cuts[i + 1], 1,
                                                    sizes))
@@ -353,15 +433,14 @@ TEST_F(Input, RangesOfAFileCutWhileThreadsReadThem) {
             }
         });
     }
-    int fd = open(path.c_str(), O_WRONLY);
-    for (int round = 0; round < 200 || (changedPasses == 0 && round < 5000); ++round) {
-        ASSERT_EQ(ftruncate(fd, off_t(body.size() / 2 + size_t(round % 200) * 997)), 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-        ASSERT_EQ(pwrite(fd, body.data(), body.size(), 0), ssize_t(body.size()));
+    {
+        Truncator truncator(path, body, cutSizes(body, false));
+        for (int wait = 0; changedPasses == 0 && wait < 2000; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stop = true;
+        for (auto& reader : readers) reader.join();
     }
-    close(fd);
-    stop = true;
-    for (auto& reader : readers) reader.join();
     EXPECT_EQ(wrongPasses, 0);
     EXPECT_GT(changedPasses, 0);  // the cuts were seen
 }
