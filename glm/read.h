@@ -46,7 +46,7 @@ struct GlmReadFailure {
 // read once and kept whole in the buffer, up to its limit, for the second pass.
 // Character and block devices and sockets are refused.
 struct GlmText {
-    int fd;                // open for reading, or -1
+    int fd = -1;           // open for reading, or -1
     const char* path;      // for messages
     bool stream;           // a pipe or FIFO: its text is kept in the buffer as it is read
     size_t block;          // bytes asked of each read

@@ -48,7 +48,6 @@ static void clearSlack(GlmText* text, size_t filled) {
 
 static void startText(GlmText* text, const char* path, const GlmTextSizes& sizes) {
     *text = GlmText{};
-    text->fd = -1;
     text->path = path;
     text->block = std::max<size_t>(sizes.block, 1);
     text->streamLimit = sizes.streamLimit;
@@ -128,7 +127,6 @@ void _glmTextClose(GlmText* text) {
     if (text->fd >= 0) close(text->fd);
     std::free(text->buffer);
     *text = GlmText{};
-    text->fd = -1;
 }
 
 static bool fail(GlmText* text, GlmTextProblem problem) {

@@ -133,6 +133,18 @@ TEST_F(Input, DevicesAndSocketsAreRefusedWithOneMessage) {
     close(listening);
 }
 
+// A text that was never opened, or whose open failed, holds no descriptor to close
+// (a zeroed one would be standard input's).
+TEST_F(Input, ClosingATextThatNeverOpenedClosesNothing) {
+    if (fcntl(0, F_GETFD) == -1) GTEST_SKIP() << "standard input is not open";
+    GlmText never{};
+    glm_detail::_glmTextClose(&never);
+    GlmText refused;
+    ASSERT_FALSE(glm_detail::_glmTextOpen(&refused, "/dev/zero"));
+    glm_detail::_glmTextClose(&refused);
+    EXPECT_NE(fcntl(0, F_GETFD), -1);
+}
+
 TEST_F(Input, FifoWithoutWriterGivesNoTextInsteadOfWaiting) {
     std::string fifo = dir_ + "/fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
