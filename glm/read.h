@@ -44,13 +44,14 @@ struct GlmReadFailure {
 // or number scan needs no bound check before the line feed. At least kGlmTextSlack
 // initialised bytes follow `end`.
 //
-// A regular file is read in blocks at explicit offsets (nothing of it stays resident,
-// and a file that shrinks meanwhile only ends the text early); the buffer holds one
-// block and the line in part before it, more only for a longer line. A pipe or FIFO is
-// read once and kept whole in the buffer, up to its limit, for the second pass.
-// Character and block devices and sockets are refused.
+// A regular file is read in blocks at explicit offsets, as long as it was when opened:
+// nothing of it stays resident, and a file cut shorter meanwhile only ends the text
+// early, marked as changed. The buffer holds one block and the line in part before it,
+// more only for a longer line. A pipe or FIFO is read once and kept whole in the buffer,
+// up to its limit, for the second pass. Character and block devices and sockets are
+// refused.
 struct GlmText {
-    int fd;                // open for reading, or -1
+    int fd = -1;           // open for reading, or -1
     const char* path;      // for messages
     bool stream;           // a pipe or FIFO: its text is kept in the buffer as it is read
     size_t block;          // bytes asked of each read
@@ -58,7 +59,7 @@ struct GlmText {
     uint64_t begin;        // offset of the text's first byte in the file
     uint64_t offset;       // offset of the next byte to read
     uint64_t limit;        // offset to read up to; UINT64_MAX: to the end of the file
-    bool bounded;          // the file is known to reach `limit`: ending before it is a change
+    bool bounded;          // the file held the bytes up to `limit`: ending before is a change
     uint64_t firstLine;    // line number at `begin`
     char* buffer;          // malloc'd, `capacity` bytes and the slack
     size_t capacity;       // bytes in buffer for lines
@@ -70,7 +71,7 @@ struct GlmText {
     bool replay;      // a stream rewound: the next refill gives the kept text
     bool eof;         // the file has given its last byte
     bool readFailed;  // no more text for a reason other than its end (see problem)
-    bool changed;     // the file ended before the bytes an earlier pass read
+    bool changed;     // the file ended before `limit`: cut shorter while it was read
     int problem;      // a GlmTextProblem: why the file was refused or its reading failed
     uint64_t line;    // line number of p, from 1
     // Where the buffer goes when the text is closed, or null: freed.

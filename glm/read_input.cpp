@@ -2,8 +2,8 @@
 //
 // A regular file is read in blocks with pread, so nothing of it stays resident and a
 // file that shrinks meanwhile only ends the text early (a mapping would raise SIGBUS on
-// the lost pages). The second pass reads exactly the bytes the first did; ending before
-// them marks the text changed. A pipe or FIFO can be read only once, so its text is kept
+// the lost pages). Both passes read the bytes the file held when it was opened; ending
+// before them marks the text changed. A pipe or FIFO can be read only once, so its text is kept
 // in the buffer as it arrives, up to a limit, and the second pass replays it. Devices
 // and sockets never end (or never begin), so they are refused before they are opened.
 
@@ -49,7 +49,6 @@ static void clearSlack(GlmText* text, size_t filled) {
 
 static void startText(GlmText* text, const char* path, const GlmTextSizes& sizes) {
     *text = GlmText{};
-    text->fd = -1;
     text->path = path;
     text->block = std::max<size_t>(sizes.block, 1);
     text->streamLimit = sizes.streamLimit;
@@ -97,6 +96,13 @@ static bool openFile(GlmText* text) {
     }
     text->fd = fd;
     text->stream = S_ISFIFO(info.st_mode);
+    // The text is the file as long as it was when opened: a file cut shorter while it is
+    // read ends early as a change, one written longer is read as it was. Files that
+    // report no size (some of /proc) are read to their end.
+    if (S_ISREG(info.st_mode) && info.st_size > 0) {
+        text->limit = uint64_t(info.st_size);
+        text->bounded = true;
+    }
     return true;
 }
 
@@ -154,7 +160,6 @@ void _glmTextClose(GlmText* text) {
         std::free(text->buffer);
     }
     *text = GlmText{};
-    text->fd = -1;
 }
 
 static bool fail(GlmText* text, GlmTextProblem problem) {

@@ -133,6 +133,18 @@ TEST_F(Input, DevicesAndSocketsAreRefusedWithOneMessage) {
     close(listening);
 }
 
+// A text that was never opened, or whose open failed, holds no descriptor to close
+// (a zeroed one would be standard input's).
+TEST_F(Input, ClosingATextThatNeverOpenedClosesNothing) {
+    if (fcntl(0, F_GETFD) == -1) GTEST_SKIP() << "standard input is not open";
+    GlmText never{};
+    glm_detail::_glmTextClose(&never);
+    GlmText refused;
+    ASSERT_FALSE(glm_detail::_glmTextOpen(&refused, "/dev/zero"));
+    glm_detail::_glmTextClose(&refused);
+    EXPECT_NE(fcntl(0, F_GETFD), -1);
+}
+
 TEST_F(Input, FifoWithoutWriterGivesNoTextInsteadOfWaiting) {
     std::string fifo = dir_ + "/fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -299,6 +311,86 @@ TEST_F(Input, FileChangedBetweenThePassesFailsOrKeepsWhatTheFirstRead) {
     glm_detail::_glmTextBeforeRewind = nullptr;
 }
 
+// Cuts the file at `path` to each of `sizes` in turn and restores it, over and over,
+// until told to stop.
+struct Truncator {
+    std::atomic<bool> stop{false};
+    std::thread worker;
+    Truncator(const std::string& path, const std::string& body, std::vector<size_t> sizes) {
+        worker = std::thread([this, path, body, sizes] {
+            int fd = open(path.c_str(), O_WRONLY);
+            for (size_t round = 0; !stop; ++round) {
+                if (ftruncate(fd, off_t(sizes[round % sizes.size()])) != 0) break;
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                if (pwrite(fd, body.data(), body.size(), 0) != ssize_t(body.size())) break;
+            }
+            close(fd);
+        });
+    }
+    ~Truncator() {
+        stop = true;
+        worker.join();
+    }
+};
+
+// Sizes from half the body to its end, about 997 bytes apart; moved to just past the end
+// of a line when `atLineEnds`.
+std::vector<size_t> cutSizes(const std::string& body, bool atLineEnds) {
+    std::vector<size_t> sizes;
+    for (size_t size = body.size() / 2; size < body.size(); size += 997) {
+        if (atLineEnds) {  // a line end that no backslash continues
+            size_t feed = body.find('\n', size);
+            while (feed != std::string::npos && body[feed - 1] == '\\')
+                feed = body.find('\n', feed + 1);
+            if (feed == std::string::npos) break;
+            size = feed + 1;
+        }
+        sizes.push_back(size);
+    }
+    return sizes;
+}
+
+// The first triangles and vertices of `whole`, as a load of the file cut at a line end
+// gives them.
+void expectPrefixModel(const GlmModel* part, const GlmModel* whole) {
+    ASSERT_LE(part->vertexcount, whole->vertexcount);
+    ASSERT_LE(part->trianglecount, whole->trianglecount);
+    EXPECT_EQ(
+        std::memcmp(part->vertices, whole->vertices, 3 * sizeof(float) * (part->vertexcount + 1)),
+        0);
+    EXPECT_EQ(
+        std::memcmp(part->triangles, whole->triangles, sizeof(GlmTriangle) * part->trianglecount),
+        0);
+}
+
+// Loads while another thread cuts the file short at line ends and restores it: each ends
+// with the change failure, or the model of the file as long as it was when opened (whole,
+// or cut at a line end); never a signal.
+TEST_F(Input, FileCutWhileItIsReadGivesTheModelOrTheChangeFailure) {
+    std::string body = severalBlocks();
+    std::string path = write("model.obj", body);
+    GlmReadFailure failure;
+    GlmModel* whole = glm_detail::_glmParseOBJ(path.c_str(), &failure);
+    ASSERT_NE(whole, nullptr) << failure.message;
+    int changes = 0;
+    {
+        Truncator truncator(path, body, cutSizes(body, true));
+        for (int load = 0; load < 30 || (changes == 0 && load < 300); ++load) {
+            GlmModel* model = glm_detail::_glmParseOBJ(path.c_str(), &failure);
+            if (model) {
+                expectPrefixModel(model, whole);
+                glmFreeModel(model);
+            } else {
+                ASSERT_THAT(failure.message,
+                            ::testing::EndsWith("the file changed while it was read.\n"));
+                ++changes;
+            }
+        }
+    }
+    EXPECT_GT(changes, 0);  // the cuts were seen
+    glmFreeModel(whole);
+}
+
 // Lines numbered in order, some continued onto the next, with a comment longer than the
 // small blocks the ranges read in.
 std::string numberedLines(int count) {
@@ -382,7 +474,7 @@ TEST_F(Input, RangesOfAFileCutWhileThreadsReadThem) {
         readers.emplace_back([&, i] {
             glm_detail::GlmTextSizes sizes;
             sizes.block = 4096;
-            while (!stop) {
+            for (int pass = 0; !stop || pass < 20; ++pass) {
                 GlmText text;
                 if (!glm_detail::_glmTextOpenRange(&text, path.c_str(), cuts[i], cuts[i + 1], 1,
                                                    sizes))
@@ -396,32 +488,34 @@ TEST_F(Input, RangesOfAFileCutWhileThreadsReadThem) {
             }
         });
     }
-    int fd = open(path.c_str(), O_WRONLY);
-    for (int round = 0; round < 200 || (changedPasses == 0 && round < 5000); ++round) {
-        ASSERT_EQ(ftruncate(fd, off_t(body.size() / 2 + size_t(round % 200) * 997)), 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-        ASSERT_EQ(pwrite(fd, body.data(), body.size(), 0), ssize_t(body.size()));
+    {
+        Truncator truncator(path, body, cutSizes(body, false));
+        for (int wait = 0; changedPasses == 0 && wait < 2000; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stop = true;
+        for (auto& reader : readers) reader.join();
     }
-    close(fd);
-    stop = true;
-    for (auto& reader : readers) reader.join();
     EXPECT_EQ(wrongPasses, 0);
     EXPECT_GT(changedPasses, 0);  // the cuts were seen
 }
 
-// Lines longer than a block grow the buffer; faces end right at its end. Also run under
-// valgrind's memcheck, which reports any byte a scan reads that was never written.
+// Lines longer than a block grow the buffer, and faces follow them to the end of the
+// text, past where the buffer was before it grew. Also run under valgrind's memcheck,
+// which reports any byte a scan reads that was never written.
 TEST_F(Input, LinesLongerThanABlock) {
     std::string body = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    std::string faces;
+    for (int i = 0; i < 500; ++i) faces += "f 1 2 3\n";
     for (size_t length : {glm_detail::kGlmTextBlock + 1, 2 * glm_detail::kGlmTextBlock + 70})
-        body += "# " + std::string(length, 'c') + "\nf 1 2 3\nf 1 2 3 1\n";
+        body += "# " + std::string(length, 'c') + "\n" + faces + "f 1 2 3 1\n";
     body += "f 3 2 1";
     std::string path = write("long.obj", body);
     GlmReadFailure failure;
     GlmModel* model = glm_detail::_glmParseOBJ(path.c_str(), &failure);
     ASSERT_NE(model, nullptr) << failure.message;
-    EXPECT_EQ(model->trianglecount, 7u);
-    EXPECT_EQ(model->triangles[6].vertexidx[0], 3u);
+    ASSERT_EQ(model->trianglecount, 2 * (500 + 2) + 1u);
+    EXPECT_EQ(model->triangles[model->trianglecount - 1].vertexidx[0], 3u);
     glmFreeModel(model);
 }
 
