@@ -8,11 +8,13 @@
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "bench/support/timing.h"
 #include "view/controls.h"
 #include "view/render.h"
 #include "view/state.h"
@@ -20,11 +22,8 @@
 
 namespace {
 
-double nowMs() {
-    return std::chrono::duration<double, std::milli>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+using varnel_bench::Clock;
+using varnel_bench::elapsedMs;
 
 // One frame as varnel-view draws it after a small turn, in milliseconds.
 double turningFrame() {
@@ -32,14 +31,14 @@ double turningFrame() {
     view.lastX = 0;
     view.lastY = 0;
     viewMotion(3, 1);
-    const double start = nowMs();
+    const Clock::time_point start = Clock::now();
     viewDisplay();
-    return nowMs() - start;
+    return elapsedMs(start);
 }
 
 // The same picture without display lists: every triangle sent again.
 double immediateFrame() {
-    const double start = nowMs();
+    const Clock::time_point start = Clock::now();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -53,14 +52,15 @@ double immediateFrame() {
     glmDraw(view.model, mode);
     glutSwapBuffers();
     glFinish();
-    return nowMs() - start;
+    return elapsedMs(start);
 }
 
+// The frames' figures; each frame times itself, so that its setup stays off the clock.
 template <typename Frame>
-double meanMs(Frame frame, int frames) {
-    double total = 0;
-    for (int i = 0; i < frames; ++i) total += frame();
-    return total / frames;
+varnel_bench::Timing timeFrames(Frame frame, int frames) {
+    std::vector<double> samples;
+    for (int i = 0; i < frames; ++i) samples.push_back(frame());
+    return varnel_bench::summarize(std::move(samples));
 }
 
 }  // namespace
@@ -72,12 +72,12 @@ int main(int argc, char** argv) {
     }
     const int frames = argc == 3 ? std::max(1, std::atoi(argv[2])) : 20;
     std::string error;
-    const double loadStart = nowMs();
+    const Clock::time_point loadStart = Clock::now();
     if (!viewLoadModel(argv[1], false, &error)) {
         std::fprintf(stderr, "view_bench: %s\n", error.c_str());
         return 1;
     }
-    const double loadMs = nowMs() - loadStart;
+    const double loadMs = elapsedMs(loadStart);
     viewReadTextures();
     glutInitWindowSize(view.width, view.height);
     glutInitWindowPosition(64, 64);
@@ -90,19 +90,23 @@ int main(int argc, char** argv) {
     glutReshapeFunc(viewReshape);
     glutMainLoopEvent();  // the window is shown and sized
 
-    const double recordStart = nowMs();
+    const Clock::time_point recordStart = Clock::now();
     viewDisplay();
-    const double recordMs = nowMs() - recordStart;
-    const double turnMs = meanMs(turningFrame, frames);
-    const double immediateMs = meanMs(immediateFrame, frames);
+    const double recordMs = elapsedMs(recordStart);
+    const varnel_bench::Timing turn = timeFrames(turningFrame, frames);
+    const varnel_bench::Timing immediate = timeFrames(immediateFrame, frames);
     std::printf("%s: %u triangles, %s\n", view.name.c_str(), view.model->trianglecount,
                 glGetString(GL_RENDERER) ? reinterpret_cast<const char*>(glGetString(GL_RENDERER))
                                          : "unknown renderer");
     std::printf("  read and prepared   %9.1f ms\n", loadMs);
     std::printf("  first frame         %9.1f ms  (records the display lists)\n", recordMs);
-    std::printf("  turning frame       %9.1f ms  (replays them; mean of %d)\n", turnMs, frames);
-    std::printf("  immediate frame     %9.1f ms  (glmDraw every frame; mean of %d)\n", immediateMs,
-                frames);
-    std::printf("  lists / immediate   %9.2f\n", turnMs / immediateMs);
+    std::printf(
+        "  turning frame       %9.1f ms  (replays them; median of %d, min %.1f, max %.1f)\n",
+        turn.median, frames, turn.min, turn.max);
+    std::printf(
+        "  immediate frame     %9.1f ms  (glmDraw every frame; median of %d, min %.1f, "
+        "max %.1f)\n",
+        immediate.median, frames, immediate.min, immediate.max);
+    std::printf("  lists / immediate   %9.2f  (medians)\n", turn.median / immediate.median);
     return 0;
 }

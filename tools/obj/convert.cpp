@@ -59,8 +59,8 @@ void apply(GlmModel* model, const ObjOperation& operation) {
     }
 }
 
-}  // namespace
-
+// The mode that writes everything the model has: smooth normals (or else facet
+// normals), texture coordinates and materials.
 uint32_t fullMode(const GlmModel* model) {
     uint32_t mode = GLM_MODE_NONE;
     if (model->normals)
@@ -72,6 +72,8 @@ uint32_t fullMode(const GlmModel* model) {
     return mode;
 }
 
+// fullMode without the normals or texture coordinates that some corners lack (said on
+// standard error), so that the file written can be read back.
 uint32_t writableMode(const GlmModel* model) {
     uint32_t mode = fullMode(model);
     // A corner without its index would be written as index 0, which no reader takes.
@@ -92,6 +94,8 @@ uint32_t writableMode(const GlmModel* model) {
     }
     return mode;
 }
+
+}  // namespace
 
 int runConvert(const ObjArguments& arguments) {
     std::vector<std::string> warnings;
