@@ -19,7 +19,7 @@
 // that begins the same way on standard output and goes on without that part.
 // Preconditions (a null model, a missing array) are checked in every build type: the
 // failed expression, source file and line go to standard error and the process aborts.
-// glmLoadOBJ and glmReadRawPPM report failure by returning null.
+// glmReadRawPPM also reports failure by returning null.
 //
 // Ownership. A model owns every array, string and group it points to. All of them are
 // allocated with malloc (strings as NUL-terminated byte strings) and released by
@@ -118,7 +118,8 @@ struct GlmLoadOptions {
     void* context;
 };
 
-// Reads an OBJ file and the material libraries it names without ever ending the process.
+// Reads an OBJ file and the material libraries it names without ending the process on a
+// file it cannot use (running out of memory still ends it).
 // Null options mean a zero-initialised record. Returns the model (released with
 // glmFreeModel), or null when the file cannot be used; then, when `error` is not null,
 // *error is one malloc'd message "<file>:<line>: <what>" (the line where one applies, no

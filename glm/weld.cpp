@@ -52,8 +52,8 @@ struct WeldCell {
 
 struct WeldGrid {
     // Open addressing: a slot holds the upper half of its cell's hash and the cell's
-    // index + 1 (0 for an empty slot). Two cells that share a whole hash share a cell
-    // record, which only adds candidates.
+    // index + 1 (0 for an empty slot). Two cells whose hashes share their upper half share a
+    // cell record, which only adds candidates.
     std::vector<uint64_t> slots;
     int shift;                    // 64 - log2(slots.size()): the hash's top bits pick a slot
     uint64_t seed[3][2];          // per axis: the value mixed in and the multiplier

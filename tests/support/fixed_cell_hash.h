@@ -1,7 +1,6 @@
-// A bucket hash with fixed constants over the cells of a grid index, as welding once used:
-// cells 8 epsilons wide, mixed into a bucket of a power-of-two table. Because its
-// constants are known, cells can be chosen that all land in a few buckets; the welding
-// test and benchmark build such inputs with it.
+// A bucket hash with fixed constants over the cells of a grid index: cells 8 epsilons wide, mixed
+// into a bucket of a power-of-two table. Because its constants are known, cells can be chosen that
+// all land in a few buckets; the welding test and benchmark build such inputs with it.
 #pragma once
 
 #include <cstdint>

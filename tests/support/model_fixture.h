@@ -3,8 +3,8 @@
 // zero, every unset index field 0, one group list with the newest group first; and the
 // temporary directories and file reading the writer's tests use.
 
-#ifndef VARNEL_TESTS_MODEL_FIXTURE_H
-#define VARNEL_TESTS_MODEL_FIXTURE_H
+#ifndef VARNEL_TESTS_SUPPORT_MODEL_FIXTURE_H
+#define VARNEL_TESTS_SUPPORT_MODEL_FIXTURE_H
 
 #include <stdlib.h>  // mkdtemp
 
@@ -239,4 +239,4 @@ inline std::string readFile(const std::string& path) {
 
 }  // namespace fixture
 
-#endif  // VARNEL_TESTS_MODEL_FIXTURE_H
+#endif  // VARNEL_TESTS_SUPPORT_MODEL_FIXTURE_H
