@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -205,6 +204,7 @@ bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
     if (stat(filename, &info) != 0 || !S_ISREG(info.st_mode)) return false;
     const uint64_t size = uint64_t(info.st_size);
     const uint64_t threads = threadsFor(options);
+    if (threads < 2) return false;  // the caller's thread alone reads the file whole
     const uint64_t wanted = partsFor(size, threads);
     if (wanted < 2) return false;
     int fd = open(filename, O_RDONLY | O_CLOEXEC);
@@ -266,7 +266,6 @@ bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
         return false;
     }
     whole.currentGroup = whole.records[0].group;  // "default"
-    whole.material = 0;
     _glmMapMaterials(&whole);
     for (const GlmObjPart& part : parts) _glmReplayPartEvents(&whole, part);
     *result = model;
