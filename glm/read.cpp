@@ -838,13 +838,8 @@ static void warnf(GlmObjParse* parse, const char* format, ...)
 static void warnf(GlmObjParse* parse, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    int length = std::vsnprintf(nullptr, 0, format, args);
+    std::string text = _glmFormatText(format, args);
     va_end(args);
-    std::string text(length > 0 ? size_t(length) : 0, '\0');
-    if (length > 0) std::vsnprintf(&text[0], text.size() + 1, format, again);
-    va_end(again);
     warn(parse, "glmReadOBJ() warning: " + text + "\n", text);
 }
 

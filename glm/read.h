@@ -14,6 +14,7 @@
 #define VARNEL_GLM_READ_H
 
 #include <atomic>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -542,6 +543,8 @@ void _glmSetFailureTexts(GlmReadFailure* failure, bool onStdout, std::string mes
 constexpr size_t kGlmQuoteBytes = 200;
 // The text as a message quotes it: whole, or its first kGlmQuoteBytes bytes and "...".
 std::string _glmQuote(std::string_view text);
+// The text a printf-style format and its arguments make.
+std::string _glmFormatText(const char* format, va_list args);
 
 // A warning about the file being read: `text` ("<file>:<line>: <what>") to the options'
 // callback, or "<operation> warning: <text>\n" on standard output when there is none.

@@ -13,7 +13,7 @@
 
 namespace glm_detail {
 
-static std::string formatText(const char* format, va_list args) {
+std::string _glmFormatText(const char* format, va_list args) {
     va_list again;
     va_copy(again, args);
     int length = std::vsnprintf(nullptr, 0, format, args);
@@ -41,7 +41,7 @@ void _glmSetFailure(GlmReadFailure* failure, const char* operation, const char* 
     if (failure->failed) return;
     va_list args;
     va_start(args, format);
-    std::string text = formatText(format, args);
+    std::string text = _glmFormatText(format, args);
     va_end(args);
     _glmSetFailureTexts(failure, false, std::string(operation) + " failed: " + text + "\n", text);
 }
@@ -66,7 +66,7 @@ void _glmWarnTexts(const GlmLoadOptions* options, const std::string& printed,
 void _glmWarn(const GlmLoadOptions* options, const char* operation, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::string text = formatText(format, args);
+    std::string text = _glmFormatText(format, args);
     va_end(args);
     _glmWarnTexts(options, std::string(operation) + " warning: " + text + "\n", text);
 }
