@@ -246,14 +246,19 @@ inline const char* _glmFindFeed(const char* p) {
 
 void _glmSkipLineAcrossBlocks(GlmText* text);
 
+// A line whose feed is at `feed` and which begins before `first` goes on past it: a
+// backslash directly before LF or CR LF.
+inline bool _glmContinuedAt(const char* first, const char* feed) {
+    return (feed > first && feed[-1] == '\\') ||
+           (feed - 1 > first && feed[-1] == '\r' && feed[-2] == '\\');
+}
+
 // Skips to just past the end of the current line; continued lines are part of it.
 inline void _glmSkipLine(GlmText* text) {
     const char* p = text->p;
     if (p != text->end) {
         const char* feed = _glmFindFeed(p);
-        bool continued = (feed > p && feed[-1] == '\\') ||
-                         (feed - 1 > p && feed[-1] == '\r' && feed[-2] == '\\');
-        if (!continued) {
+        if (!_glmContinuedAt(p, feed)) {
             text->p = feed + 1;
             ++text->line;
             return;

@@ -122,12 +122,6 @@ bool _glmFaceEndsAtLine(const char* feed, const char* end) {
     return q != end && !_glmStartsCorner(q);
 }
 
-// A line whose feed is at `feed` and which begins before `first` goes on past it.
-static inline bool continuedAt(const char* first, const char* feed) {
-    return (feed > first && feed[-1] == '\\') ||
-           (feed - 1 > first && feed[-1] == '\r' && feed[-2] == '\\');
-}
-
 template <bool Exported>
 const char* _glmCountLines(const char* p, const char* end, GlmLineCounts* counts) {
     while (p != end) {
@@ -161,13 +155,13 @@ const char* _glmCountLines(const char* p, const char* end, GlmLineCounts* counts
                 return p;
             if (!counter || *counter >= counts->limit) return p;
             feed = _glmFindFeed(p + 1);
-            if (continuedAt(p, feed)) return p;
+            if (_glmContinuedAt(p, feed)) return p;
             ++*counter;
         } else if (_glmByteClass(p) == GLM_BYTE_WORD && first != 'g' && first != 'm' &&
                    (!Exported || (first != 'o' && first != 'u'))) {
             // A statement the counting pass skips whole.
             feed = _glmFindFeed(p + 1);
-            if (continuedAt(p, feed)) return p;
+            if (_glmContinuedAt(p, feed)) return p;
         } else {
             return p;
         }
