@@ -479,8 +479,7 @@ static void countCommonLines(GlmObjParse* parse, GlmGroupSlot* group) {
     GlmText* text = &parse->text;
     if (text->p == text->end) return;
     GlmLineCounts counts{parse->vertices,  parse->normals,  parse->texcoords,
-                         parse->triangles, group->capacity, 0,
-                         kGlmMaxCount};
+                         parse->triangles, group->capacity, 0};
     text->p = _glmCountLines<Exported>(text->p, text->end, &counts);
     parse->vertices = counts.vertices;
     parse->normals = counts.normals;

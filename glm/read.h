@@ -518,7 +518,6 @@ struct GlmLineCounts {
     uint64_t vertices, normals, texcoords, triangles;
     uint64_t groupTriangles;  // triangles of the current group
     uint64_t lines;           // line feeds passed
-    uint64_t limit;           // no total may pass this: such a line is left to the exact pass
 };
 
 // Counts the common lines from p on, which must be where the next statement's keyword
@@ -527,7 +526,7 @@ struct GlmLineCounts {
 // the exact rules usemtl and o). Stops before the first line it does not take: a group
 // or library line (by the exported rules an object or material line too, and a v, vt or
 // vn that is not the whole keyword), a continued line, a face that is not plain or may
-// go on, a line that would pass `limit`, anything else; or at `end`. Returns where it
+// go on, a line that would pass kGlmMaxCount, anything else; or at `end`. Returns where it
 // stopped, a statement start for the exact reading. Its counts are those the exact
 // reading gives for the same lines by the same rules.
 template <bool Exported>

@@ -139,7 +139,7 @@ const char* _glmCountLines(const char* p, const char* end, GlmLineCounts* counts
                 return p;
             if (corners >= 3) {
                 uint64_t added = uint64_t(corners) - 2;
-                if (counts->triangles + added > counts->limit) return p;
+                if (counts->triangles + added > kGlmMaxCount) return p;
                 counts->triangles += added;
                 counts->groupTriangles += added;
             }
@@ -153,7 +153,7 @@ const char* _glmCountLines(const char* p, const char* end, GlmLineCounts* counts
                                                                        : nullptr;
             if (Exported && counter != &counts->vertices && _glmByteClass(p + 2) != GLM_BYTE_BLANK)
                 return p;
-            if (!counter || *counter >= counts->limit) return p;
+            if (!counter || *counter >= kGlmMaxCount) return p;
             feed = _glmFindFeed(p + 1);
             if (_glmContinuedAt(p, feed)) return p;
             ++*counter;
