@@ -34,14 +34,24 @@
 #ifndef VARNEL_GLM_H
 #define VARNEL_GLM_H
 
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
+
+// The header is C11 as well as C++: records are typedef'd structs, enumerations are plain
+// in C and of type uint32_t in C++.
+#ifdef __cplusplus
+#define VARNEL_GLM_ENUM enum : uint32_t
+extern "C" {
+#else
+#define VARNEL_GLM_ENUM enum
+#endif
 
 // Mode bits for glmDraw, glmCompileList and glmWriteOBJ. Before use a mode is reconciled
 // with the model in a fixed order, each dropped bit announced by one warning line:
 // FLAT without facetnorms, SMOOTH without normals, TEXTURE without texcoords, FLAT beside
 // SMOOTH (smooth wins), COLOR without materials, MATERIAL without materials, COLOR beside
 // MATERIAL (material wins). Other bits are ignored.
-enum : uint32_t {
+VARNEL_GLM_ENUM{
     GLM_MODE_NONE = 0,       // positions only
     GLM_MODE_FLAT = 1,       // one facet normal per triangle (needs facetnorms)
     GLM_MODE_SMOOTH = 2,     // one normal per corner (needs normals)
@@ -50,7 +60,50 @@ enum : uint32_t {
     GLM_MODE_MATERIAL = 16,  // the group's whole material (needs materials)
 };
 
-struct GlmMaterial {
+// The texture maps a material may name, in the order of GlmMaterial's maps.
+VARNEL_GLM_ENUM{
+    GLM_MAP_AMBIENT = 0,       // map_Ka
+    GLM_MAP_DIFFUSE = 1,       // map_Kd
+    GLM_MAP_SPECULAR = 2,      // map_Ks
+    GLM_MAP_SHININESS = 3,     // map_Ns
+    GLM_MAP_DISSOLVE = 4,      // map_d
+    GLM_MAP_BUMP = 5,          // map_bump, bump, map_Bump
+    GLM_MAP_DISPLACEMENT = 6,  // disp
+    GLM_MAP_DECAL = 7,         // decal
+    GLM_MAP_REFLECTION = 8,    // refl
+    GLM_MAP_NORMAL = 9,        // norm
+    GLM_MAP_ROUGHNESS = 10,    // map_Pr
+    GLM_MAP_METALLIC = 11,     // map_Pm
+    GLM_MAP_SHEEN = 12,        // map_Ps
+    GLM_MAP_EMISSIVE = 13,     // map_Ke
+    GLM_MAP_COUNT = 14,
+};
+
+// A texture map statement: the image's path and the options written before it. A map the
+// material does not name has a null path and every option at its default.
+typedef struct GlmTexture {
+    char* path;              // the image's path as written (blanks inside kept), or null
+    float offset[3];         // -o u v w; 0 0 0
+    float scale[3];          // -s u v w; 1 1 1
+    float turbulence[3];     // -t u v w; 0 0 0
+    float base, gain;        // -mm base gain; 0 and 1
+    float boost;             // -boost; 0
+    float bumpscale;         // -bm; 1
+    int32_t resolution;      // -texres; 0 when absent
+    uint8_t clamp;           // -clamp on|off; 0
+    uint8_t blendu, blendv;  // -blendu, -blendv on|off; 1 and 1
+    uint8_t colorcorrect;    // -cc on|off; 0
+    char channel;            // -imfchan r|g|b|m|l|z; 0 when absent
+    char* type;              // -type (sphere, cube_top, ...), or null
+} GlmTexture;
+
+// A statement of a material library the reader does not know, kept as written.
+typedef struct GlmParameter {
+    char* name;   // the statement's keyword
+    char* value;  // the rest of its line, trimmed
+} GlmParameter;
+
+typedef struct GlmMaterial {
     char* name;         // newmtl name; "default" for element 0
     float diffuse[4];   // RGBA, initially 0.8, 0.8, 0.8, 1.0
     float ambient[4];   // RGBA, initially 0.2, 0.2, 0.2, 1.0
@@ -58,24 +111,44 @@ struct GlmMaterial {
     float emissive[4];  // RGBA; Ke under the exported rules, else zero after reading
     float shininess;    // OpenGL specular exponent: Ns n is stored as n * 0.001 * 128; initially 65
     char* diffusemap;   // map_Kd path as written (exported rules only), or null
-};
+    float transmission[3];           // Tf r g b; 0 0 0 when absent
+    float ior;                       // Ni, the index of refraction; 1 when absent
+    int32_t illum;                   // illum model number; -1 when absent
+    float roughness;                 // Pr; 0 when absent (so are the six below)
+    float metallic;                  // Pm
+    float sheen;                     // Ps
+    float clearcoat;                 // Pc
+    float clearcoatroughness;        // Pcr
+    float anisotropy;                // aniso
+    float anisotropyrotation;        // anisor
+    GlmTexture maps[GLM_MAP_COUNT];  // indexed by GLM_MAP_*
+    uint32_t extracount;             // number of entries in extras
+    GlmParameter* extras;            // statements the reader does not know, in file order, or null
+} GlmMaterial;
 
-struct GlmTriangle {
+// A line segment of an "l" polyline (n corners give n - 1 segments).
+typedef struct GlmLine {
+    uint32_t vertexidx[2];    // ends' indices into vertices, from 1
+    uint32_t texcoordidx[2];  // ends' indices into texcoords, from 1 (0 where unset)
+    uint32_t material;        // index into the model's materials, from 0
+} GlmLine;
+
+typedef struct GlmTriangle {
     uint32_t vertexidx[3];    // corners' indices into vertices, from 1, in face order
     uint32_t normalidx[3];    // corners' indices into normals, from 1 (0 where unset)
     uint32_t texcoordidx[3];  // corners' indices into texcoords, from 1 (0 where unset)
     uint32_t facetidx;        // index into facetnorms, from 1 (0 until computed)
-};
+} GlmTriangle;
 
-struct GlmGroup {
+typedef struct GlmGroup {
     char* name;              // group name as read (leading blank kept), or "default"
     uint32_t trianglecount;  // number of entries in triangles
     uint32_t* triangles;     // indices into the model's triangles, from 0, in file order
     uint32_t material;       // index into the model's materials; 0 ("default") until assigned
-    GlmGroup* next;          // the next, older group; null for the last ("default")
-};
+    struct GlmGroup* next;   // the next, older group; null for the last ("default")
+} GlmGroup;
 
-struct GlmModel {
+typedef struct GlmModel {
     char* filepath;           // copy of the path the model was read from
     char* mtlfile;            // library name as the mtllib line gave it (exported: the first
                               // library read), or null
@@ -94,7 +167,15 @@ struct GlmModel {
     uint32_t groupcount;      // number of groups in the list
     GlmGroup* groups;         // newest group first; the built-in "default" group is last
     float position[3];        // (0, 0, 0) after reading; nothing in the library uses it
-};
+    float* colors;            // (vertexcount + 1) * 3 floats r g b, from 1, or null when no
+                              // vertex has a colour; a vertex without one has 1 1 1
+    uint32_t linecount;       // number of line segments
+    GlmLine* lines;           // linecount records, from 0, in file order, or null
+    uint32_t pointcount;      // number of points
+    uint32_t* points;         // pointcount vertex indices, from 1, in file order, or null
+    uint32_t* smoothing;      // trianglecount entries: the "s" group each triangle was read in
+                              // (0 for "off" or 0), or null when the file names no group
+} GlmModel;
 
 // Releases the model and everything it owns. Asserts "model".
 void glmFreeModel(GlmModel* model);
@@ -106,23 +187,29 @@ void glmFreeModel(GlmModel* model);
 GlmModel* glmReadOBJ(const char* filename);
 
 // Rules for glmLoadOBJ's flags.
-enum : uint32_t { GLM_LOAD_EXACT = 0, GLM_LOAD_EXPORTED = 1 };
+VARNEL_GLM_ENUM{GLM_LOAD_EXPORTED = 0, GLM_LOAD_EXACT = 1};
 
-// How glmLoadOBJ reads a file. A zero-initialised record asks for the exact rules, one
-// thread per core and warnings on standard output.
-struct GlmLoadOptions {
-    uint32_t flags;    // GLM_LOAD_EXACT: glmReadOBJ's rules; GLM_LOAD_EXPORTED: the rules below
+// How glmLoadOBJ reads a file. A zero-initialised record asks for the exporters' rules,
+// one thread per core, warnings on standard output and the file system for libraries.
+typedef struct GlmLoadOptions {
+    uint32_t flags;    // GLM_LOAD_EXPORTED: the rules below; GLM_LOAD_EXACT: glmReadOBJ's rules
     uint32_t threads;  // 0: one per core; 1: the caller's thread only; n: at most n
                        // (the exported rules always read on the caller's thread)
     void (*warning)(void* context, const char* message);  // null: warnings on standard output
     void* context;
-};
+    // Reads a material library: malloc'd bytes (their count through size) that the library
+    // frees, or null when there is no such file. Null: the file system.
+    char* (*readfile)(void* context, const char* path, size_t* size);
+    // Told the bytes read so far of the total, at most about a hundred times a load;
+    // a non-zero return stops the load, which then fails with "stopped". Null: none.
+    int (*progress)(void* context, uint64_t done, uint64_t total);
+} GlmLoadOptions;
 
 // Reads an OBJ file and the material libraries it names without ending the process on a
 // file it cannot use (running out of memory still ends it).
-// Null options mean a zero-initialised record. Returns the model (released with
-// glmFreeModel), or null when the file cannot be used; then, when `error` is not null,
-// *error is one malloc'd message "<file>:<line>: <what>" (the line where one applies, no
+// Null options mean a zero-initialised record: the exporters' rules on every core. Returns the
+// model (released with glmFreeModel), or null when the file cannot be used; then, when `error` is
+// not null, *error is one malloc'd message "<file>:<line>: <what>" (the line where one applies, no
 // line end) that the caller releases with free; *error is null after a success. Nothing
 // is printed but warnings, and those only without a callback; each warning is one
 // message "<file>:<line>: <what>" to the callback. Every thread count gives the same model.
@@ -140,6 +227,12 @@ struct GlmLoadOptions {
 // texture index that names no element, is a warning (the index becomes 0); non-convex
 // polygons are cut by ear clipping, convex ones by a fan.
 GlmModel* glmLoadOBJ(const char* filename, const GlmLoadOptions* options, char** error);
+
+// glmLoadOBJ on `size` bytes of OBJ text in memory instead of a file: `name` stands for
+// the file in messages and in the model's filepath, and its folder is where libraries are
+// looked for (through options->readfile when it is set). The text is not kept.
+GlmModel* glmLoadOBJFromMemory(const char* text, size_t size, const char* name,
+                               const GlmLoadOptions* options, char** error);
 
 // Index (from 0) of the first material named exactly `name`; prints a message on
 // standard output and returns 0 when there is none.
@@ -179,6 +272,12 @@ void glmComputeFacetNormals(GlmModel* model);
 // Asserts "model", "model->facetnorms".
 void glmVertexNormals(GlmModel* model, float angle);
 
+// Computes vertex normals from the facet normals and the smoothing groups: at each vertex
+// the facets of one non-zero group are averaged; a triangle of group 0, or of a model
+// without smoothing, keeps its own facet normal at its corners. Replaces normals and
+// every triangle's normalidx. Asserts "model", "model->facetnorms".
+void glmSmoothingNormals(GlmModel* model);
+
 // Generates one texture coordinate per vertex by projecting onto the x-z plane, scaled
 // by the largest extent (every coordinate (0.5, 0.5) when there is none); replaces
 // texcoords and every triangle's texcoordidx. Asserts "model".
@@ -204,10 +303,23 @@ void glmWriteOBJ(GlmModel* model, const char* filename, uint32_t mode);
 // process like glmWriteOBJ's.
 void glmWriteMTL(GlmModel* model, const char* modelpath, const char* mtlname);
 
+// Writes the model as an OBJ file, with everything it holds, and with GLM_MODE_MATERIAL
+// its materials as an MTL library beside it. Never ends the process and never prints:
+// returns 0, or -1 and, when `error` is not null, one malloc'd message "<file>: <what>"
+// in *error (null after a success) that the caller frees. Files are written under
+// temporary names and renamed into place, so a failure leaves existing files as they
+// were. Numbers read back to the same floats.
+int glmSaveOBJ(const GlmModel* model, const char* filename, uint32_t mode, char** error);
+
 // Reads a raw PPM (P6) image. Returns width * height * 3 bytes of RGB samples, row by
 // row in file order, which the caller frees with free; on success stores the size
 // through width and height. On failure prints one message on standard error naming the
 // file and returns null, leaving width and height untouched.
 unsigned char* glmReadRawPPM(const char* filename, int* width, int* height);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif
+#undef VARNEL_GLM_ENUM
 
 #endif  // VARNEL_GLM_H

@@ -16,6 +16,10 @@ void glmFreeModel(GlmModel* model) {
     std::free(model->texcoords);
     std::free(model->facetnorms);
     std::free(model->triangles);
+    std::free(model->colors);
+    std::free(model->lines);
+    std::free(model->points);
+    std::free(model->smoothing);
     glm_detail::_glmFreeMaterials(model);
     while (model->groups) {
         GlmGroup* group = model->groups;

@@ -203,7 +203,7 @@ static std::string groupKey(const std::string& name) {
 }
 
 static bool exportedRules(const GlmObjParse* parse) {
-    return (parse->options->flags & GLM_LOAD_EXPORTED) != 0;
+    return (parse->options->flags & GLM_LOAD_EXACT) == 0;
 }
 
 // The hash of a record's key: its name, and by the exported rules its material.
@@ -1180,7 +1180,7 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
     *failure = GlmReadFailure{};
     GlmModel* parallel = nullptr;
     if (options && _glmParseOBJParallel(filename, failure, options, &parallel)) return parallel;
-    const GlmLoadOptions exact{};
+    const GlmLoadOptions exact{GLM_LOAD_EXACT, 1, nullptr, nullptr, nullptr, nullptr};
     GlmObjParse parse{};
     parse.failure = failure;
     parse.options = options ? options : &exact;
@@ -1228,7 +1228,8 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
 
 GlmModel* glmReadOBJ(const char* filename) {
     glm_detail::GlmReadFailure failure;
-    const GlmLoadOptions exactOnCallersThread{GLM_LOAD_EXACT, 1, nullptr, nullptr};
+    const GlmLoadOptions exactOnCallersThread{GLM_LOAD_EXACT, 1,       nullptr,
+                                              nullptr,        nullptr, nullptr};
     GlmModel* model = glm_detail::_glmParseOBJ(filename, &failure, &exactOnCallersThread);
     if (!model) glm_detail::_glmFailReading(failure);
     return model;

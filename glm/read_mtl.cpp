@@ -26,6 +26,14 @@ static void setDefaults(GlmMaterial* material) {
     material->ambient[0] = material->ambient[1] = material->ambient[2] = 0.2f;
     material->diffuse[3] = material->ambient[3] = material->specular[3] = 1.0f;
     material->shininess = 65.0f;
+    material->ior = 1.0f;
+    material->illum = -1;
+    for (GlmTexture& map : material->maps) {
+        map.scale[0] = map.scale[1] = map.scale[2] = 1.0f;
+        map.gain = 1.0f;
+        map.bumpscale = 1.0f;
+        map.blendu = map.blendv = 1;
+    }
 }
 
 std::atomic<uint64_t> _glmMaterialFilesOpened{0};

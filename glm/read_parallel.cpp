@@ -199,7 +199,7 @@ static uint64_t partsFor(uint64_t size, uint64_t threads) {
 
 bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
                           const GlmLoadOptions* options, GlmModel** result) {
-    if (options->flags != GLM_LOAD_EXACT) return false;
+    if ((options->flags & GLM_LOAD_EXACT) == 0) return false;
     struct stat info;
     if (stat(filename, &info) != 0 || !S_ISREG(info.st_mode)) return false;
     const uint64_t size = uint64_t(info.st_size);

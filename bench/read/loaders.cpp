@@ -49,7 +49,7 @@ uint64_t loadGlm(const char* path) {
 
 // glmLoadOBJ with the exact rules and one thread per core.
 uint64_t loadGlmThreads(const char* path) {
-    GlmLoadOptions options{GLM_LOAD_EXACT, 0, nullptr, nullptr};
+    GlmLoadOptions options{GLM_LOAD_EXACT, 0, nullptr, nullptr, nullptr, nullptr};
     char* error = nullptr;
     GlmModel* model = glmLoadOBJ(path, &options, &error);
     if (!model) failLoad("glmLoadOBJ", path, error ? error : "out of memory");

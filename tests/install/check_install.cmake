@@ -63,9 +63,9 @@ expect_files(${INCLUDEDIR}/varnel/glm.h ${INCLUDEDIR}/varnel/glui.h
              ${DATADIR}/varnel/models/table.mtl)
 expect_no_files(${INCLUDEDIR}/glm ${INCLUDEDIR}/glui)
 set(static_files ${LIBDIR}/libvarnel-glm.a ${LIBDIR}/libvarnel-glui.a)
-set(shared_files ${LIBDIR}/libvarnel-glm.so ${LIBDIR}/libvarnel-glm.so.1
-                 ${LIBDIR}/libvarnel-glm.so.1.0.0 ${LIBDIR}/libvarnel-glui.so
-                 ${LIBDIR}/libvarnel-glui.so.1 ${LIBDIR}/libvarnel-glui.so.1.0.0)
+set(shared_files ${LIBDIR}/libvarnel-glm.so ${LIBDIR}/libvarnel-glm.so.2
+                 ${LIBDIR}/libvarnel-glm.so.2.0.0 ${LIBDIR}/libvarnel-glui.so
+                 ${LIBDIR}/libvarnel-glui.so.2 ${LIBDIR}/libvarnel-glui.so.2.0.0)
 if(SHARED)
   expect_files(${shared_files})
   expect_no_files(${static_files})
@@ -126,7 +126,7 @@ if(SHARED)
   find_program(LDD ldd)
   if(LDD)
     run(libraries ${LDD} ${prefix}/${BINDIR}/varnel-demo)
-    string(FIND "${libraries}" "libvarnel-glm.so.1 => ${prefix}/" found)
+    string(FIND "${libraries}" "libvarnel-glm.so.2 => ${prefix}/" found)
     if(found EQUAL -1)
       message(FATAL_ERROR "the installed demo does not load the prefix's libvarnel-glm:\n"
                           "${libraries}")

@@ -191,7 +191,7 @@ TEST_F(ExportedLoad, LibraryStatementsAreReadAsTheFormatDescribesThem) {
           "newmtl glass\nTr 0.75\nKd 0 0 1\n"
           "newmtl dissolved\nd 0.5\nTr 0.1\n"
           "newmtl default\nKd 1 0.5 0\nmap_Kd base.png\n");
-    GlmLoadOptions options{GLM_LOAD_EXPORTED, 1, nullptr, nullptr};
+    GlmLoadOptions options{GLM_LOAD_EXPORTED, 1, nullptr, nullptr, nullptr, nullptr};
     GlmModel* model = glmLoadOBJ(write("m.obj", "mtllib m.mtl\n").c_str(), &options, nullptr);
     ASSERT_NE(model, nullptr);
     ASSERT_EQ(model->materialcount, 4u);
@@ -274,7 +274,7 @@ TEST_F(ExportedLoad, ExactRulesKeepTheirOwnReadingOfTheSameFile) {
     write("c.mtl", kColours.second);
     std::string path = write("m.obj", "mtllib c.mtl\n" + kSquare +
                                           "g cube\nusemtl red\nf 1 2 3\nusemtl green\nf 1 3 4\n");
-    GlmLoadOptions exact{GLM_LOAD_EXACT, 1, nullptr, nullptr};
+    GlmLoadOptions exact{GLM_LOAD_EXACT, 1, nullptr, nullptr, nullptr, nullptr};
     GlmModel* model = glmLoadOBJ(path.c_str(), &exact, nullptr);
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(triangleMaterials(model), (std::vector<std::string>{"green", "green"}));
@@ -300,7 +300,7 @@ TEST_F(ExportedLoad, WrittenBackEveryTriangleKeepsItsMaterial) {
     std::string path = write("m.obj", "mtllib a.mtl b.mtl\n" + kSquare +
                                           "o cube\nusemtl red\nf 1 2 3\nusemtl blue\nf 1 3 4\n"
                                           "usemtl red\nf 2 3 4\ng side\nf 1 2 4\n");
-    GlmLoadOptions options{GLM_LOAD_EXPORTED, 1, nullptr, nullptr};
+    GlmLoadOptions options{GLM_LOAD_EXPORTED, 1, nullptr, nullptr, nullptr, nullptr};
     GlmModel* model = glmLoadOBJ(path.c_str(), &options, nullptr);
     ASSERT_NE(model, nullptr);
     std::string copy = dir_ + "/copy.obj";
@@ -416,7 +416,7 @@ TEST_F(ExportedLoad, PolygonsThatAreNotConvexAreCutInTheirOwnPlaneKeepingTheirWi
                              "f 1/1/1 2/2/2 3/3/3 4/4/4\n"
                              "v 0 0 5\nv 1 0 5\nv 2 1 5\nv 1 2 5\nv 0 1 5\n"
                              "f -5 -4 -3 -2 -1\n");
-    GlmLoadOptions options{GLM_LOAD_EXPORTED, 1, nullptr, nullptr};
+    GlmLoadOptions options{GLM_LOAD_EXPORTED, 1, nullptr, nullptr, nullptr, nullptr};
     GlmModel* model = glmLoadOBJ(path.c_str(), &options, nullptr);
     ASSERT_NE(model, nullptr);
     ASSERT_EQ(model->trianglecount, 5u);

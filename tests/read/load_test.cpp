@@ -129,7 +129,8 @@ TEST_F(Load, WarningsGoToTheCallbackOneEachOrArePrintedAsReadPrintsThem) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(log.messages, messages);
     ::testing::internal::CaptureStdout();
-    GlmModel* loud = glmLoadOBJ(path.c_str(), nullptr, nullptr);
+    const GlmLoadOptions exactAloud{GLM_LOAD_EXACT, 0, nullptr, nullptr, nullptr, nullptr};
+    GlmModel* loud = glmLoadOBJ(path.c_str(), &exactAloud, nullptr);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), printed);
     ::testing::internal::CaptureStdout();
     GlmModel* read = glmReadOBJ(path.c_str());
@@ -152,7 +153,8 @@ TEST_F(Load, NullFileNameIsAnError) {
 TEST_F(Load, DiffuseMapIsWrittenBackAndFreedWithTheModel) {
     write("m.mtl", "newmtl skin\nKd 1 0 0\nmap_Kd tex/skin 01.ppm\n");
     std::string path = write("m.obj", "mtllib m.mtl\n");
-    GlmModel* model = glmLoadOBJ(path.c_str(), nullptr, nullptr);
+    const GlmLoadOptions exact{GLM_LOAD_EXACT, 0, nullptr, nullptr, nullptr, nullptr};
+    GlmModel* model = glmLoadOBJ(path.c_str(), &exact, nullptr);
     ASSERT_NE(model, nullptr);
     ASSERT_EQ(model->materialcount, 2u);
     EXPECT_EQ(model->materials[1].diffusemap, nullptr);  // the exact rules skip map_Kd

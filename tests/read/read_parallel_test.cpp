@@ -63,7 +63,7 @@ void expectThreadsAgree(const std::string& path, const std::vector<uint32_t>& co
 // must take a sound file and give the one-thread model.
 void expectPartsTakeIt(const std::string& path, uint32_t threads) {
     SCOPED_TRACE("threads " + std::to_string(threads));
-    GlmLoadOptions options{GLM_LOAD_EXACT, threads, nullptr, nullptr};
+    GlmLoadOptions options{GLM_LOAD_EXACT, threads, nullptr, nullptr, nullptr, nullptr};
     glm_detail::GlmReadFailure failure;
     GlmModel* parts = nullptr;
     ::testing::internal::CaptureStdout();
@@ -208,7 +208,7 @@ TEST_F(Parallel, EachLibraryIsReadOnceAcrossTheParts) {
     for (int i = 0; i < 30; ++i)
         text += "mtllib m.mtl\nf 1 2 3\nmtllib n.mtl\nusemtl green\nf 1 2 3\n";
     std::string path = write("libraries.obj", text + "mtllib m.mtl\nusemtl blue\nf 1 2 3\n");
-    GlmLoadOptions options{GLM_LOAD_EXACT, 8, nullptr, nullptr};
+    GlmLoadOptions options{GLM_LOAD_EXACT, 8, nullptr, nullptr, nullptr, nullptr};
     glm_detail::GlmReadFailure failure;
     GlmModel* parts = nullptr;
     const uint64_t before = glm_detail::_glmMaterialFilesOpened;
@@ -234,7 +234,7 @@ TEST_F(Parallel, ExportedRulesStayOnOneThread) {
                                                  "usemtl red\nf 1 2 4 3\nf 3 1 2\n");
     for (uint32_t threads : {0u, 4u}) {
         SCOPED_TRACE("threads " + std::to_string(threads));
-        GlmLoadOptions options{GLM_LOAD_EXPORTED, threads, nullptr, nullptr};
+        GlmLoadOptions options{GLM_LOAD_EXPORTED, threads, nullptr, nullptr, nullptr, nullptr};
         glm_detail::GlmReadFailure failure;
         GlmModel* parts = nullptr;
         EXPECT_FALSE(glm_detail::_glmParseOBJParallel(path.c_str(), &failure, &options, &parts));
@@ -246,7 +246,7 @@ TEST_F(Parallel, ExportedRulesStayOnOneThread) {
 TEST_F(Parallel, SmallFilesStayOnOneThread) {
     glm_detail::_glmPartMinimumBytes = uint64_t(2) << 20;
     std::string path = write("small.obj", std::string(kHead) + "f 1 2 3\n");
-    GlmLoadOptions options{GLM_LOAD_EXACT, 0, nullptr, nullptr};
+    GlmLoadOptions options{GLM_LOAD_EXACT, 0, nullptr, nullptr, nullptr, nullptr};
     glm_detail::GlmReadFailure failure;
     GlmModel* parts = nullptr;
     EXPECT_FALSE(glm_detail::_glmParseOBJParallel(path.c_str(), &failure, &options, &parts));

@@ -74,7 +74,7 @@ struct WarningLog {
         static_cast<WarningLog*>(context)->messages.push_back(message);
     }
     GlmLoadOptions options(uint32_t flags, uint32_t threads = 1) {
-        return GlmLoadOptions{flags, threads, &WarningLog::collect, this};
+        return GlmLoadOptions{flags, threads, &WarningLog::collect, this, nullptr, nullptr};
     }
 };
 
