@@ -1,0 +1,267 @@
+// save_groups.cpp: which g and usemtl lines give the model's group records back.
+//
+// The exporters' reading keys a group record by its name and material, makes one when a
+// g or usemtl line names a new key, and lets a usemtl line re-key the current record while
+// it has no triangles. Writing one g and one usemtl line per group would therefore make
+// records of their own (a group named again under the material still current) and lose
+// empty ones. Instead the writer replays the reading here: for each change it tries the
+// few line sequences that could lead to the wanted record and keeps the first whose replay
+// makes no record and re-keys none that the model holds. Triangles are written in their
+// own order, so a group's records are made, oldest first, before its first triangle.
+
+#include <cstdint>
+#include <string>
+
+#include "glm/read.h"
+#include "glm/save.h"
+
+namespace glm_detail {
+
+namespace {
+
+constexpr uint32_t kNoTarget = UINT32_MAX;
+const char kDefaultName[] = "default";
+
+SaveRecordKey keyOf(const SaveRecord& record) {
+    return {record.name, record.material};
+}
+
+void makeRecord(SaveGroups* groups, std::string_view name, uint32_t material) {
+    const uint32_t index = static_cast<uint32_t>(groups->records.size());
+    groups->records.push_back(SaveRecord{name, material, 0});
+    groups->keys.emplace(SaveRecordKey{name, material}, index);
+    groups->changes.push_back(SaveRecordChange{true, index, material});
+    groups->current = index;
+}
+
+void selectRecord(SaveGroups* groups, std::string_view name, uint32_t material) {
+    auto found = groups->keys.find(SaveRecordKey{name, material});
+    if (found != groups->keys.end()) {
+        groups->current = found->second;
+        return;
+    }
+    makeRecord(groups, name, material);
+}
+
+void rekeyRecord(SaveGroups* groups, uint32_t index, uint32_t material) {
+    SaveRecord& record = groups->records[index];
+    groups->changes.push_back(SaveRecordChange{false, index, record.material});
+    groups->keys.erase(keyOf(record));
+    record.material = material;
+    groups->keys.emplace(keyOf(record), index);
+}
+
+// The reading's g line.
+void replayGroupLine(SaveGroups* groups, std::string_view name) {
+    groups->group = name;
+    selectRecord(groups, name, groups->material);
+}
+
+// The reading's usemtl line.
+void replayMaterialLine(SaveGroups* groups, uint32_t material) {
+    groups->material = material;
+    const SaveRecord& record = groups->records[groups->current];
+    if (record.triangles == 0 && !groups->keys.count(SaveRecordKey{groups->group, material})) {
+        rekeyRecord(groups, groups->current, material);
+        return;
+    }
+    selectRecord(groups, groups->group, material);
+}
+
+struct ReplayMark {
+    size_t changes;
+    size_t records;
+    uint32_t current, material;
+    std::string_view group;
+};
+
+ReplayMark markReplay(const SaveGroups* groups) {
+    return {groups->changes.size(), groups->records.size(), groups->current, groups->material,
+            groups->group};
+}
+
+void rollBack(SaveGroups* groups, const ReplayMark& mark) {
+    while (groups->changes.size() > mark.changes) {
+        const SaveRecordChange change = groups->changes.back();
+        groups->changes.pop_back();
+        SaveRecord& record = groups->records[change.record];
+        groups->keys.erase(keyOf(record));
+        if (change.made) {
+            groups->records.pop_back();
+        } else {
+            record.material = change.material;
+            groups->keys.emplace(keyOf(record), change.record);
+        }
+    }
+    groups->current = mark.current;
+    groups->material = mark.material;
+    groups->group = mark.group;
+}
+
+// Whether the lines replayed since `mark` did only what reaching `wanted` needs: it is
+// current, every record they made ends as `wanted`, and they re-keyed no record the model
+// holds (a re-keyed record of a key no group has is one the reading made on its own, such
+// as the first "default" record before a usemtl line).
+bool onlyReached(const SaveGroups* groups, const ReplayMark& mark, const SaveRecordKey& wanted) {
+    if (!(keyOf(groups->records[groups->current]) == wanted)) return false;
+    for (size_t i = mark.changes; i < groups->changes.size(); ++i) {
+        const SaveRecordChange& change = groups->changes[i];
+        const SaveRecord& record = groups->records[change.record];
+        if (change.made || change.record >= mark.records) {
+            if (!(keyOf(record) == wanted)) return false;
+        } else if (groups->targetKeys.count(SaveRecordKey{record.name, change.material})) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The line sequences tried, shortest first.
+enum class Lines { None, Group, Material, GroupThenMaterial, MaterialThenGroup };
+
+void replayLines(SaveGroups* groups, Lines lines, const SaveGroupTarget& target) {
+    if (lines == Lines::Group || lines == Lines::GroupThenMaterial)
+        replayGroupLine(groups, target.name);
+    if (lines == Lines::Material || lines == Lines::GroupThenMaterial ||
+        lines == Lines::MaterialThenGroup)
+        replayMaterialLine(groups, target.material);
+    if (lines == Lines::MaterialThenGroup) replayGroupLine(groups, target.name);
+}
+
+void writeGroupLine(SaveOutput* out, const SaveGroupTarget& target) {
+    _glmSavePutNameLine(out, "g ", target.written);
+}
+
+void writeMaterialLine(SaveOutput* out, const GlmModel* model, uint32_t used) {
+    _glmSavePutNameLine(out, "usemtl ", model->materials[used].name);
+}
+
+void writeLines(SaveOutput* out, const GlmModel* model, Lines lines,
+                const SaveGroupTarget& target) {
+    if (lines == Lines::Group || lines == Lines::GroupThenMaterial) writeGroupLine(out, target);
+    if (lines == Lines::Material || lines == Lines::GroupThenMaterial ||
+        lines == Lines::MaterialThenGroup)
+        writeMaterialLine(out, model, target.usematerial);
+    if (lines == Lines::MaterialThenGroup) writeGroupLine(out, target);
+}
+
+// Makes the record of target k current, writing the lines that do it. When no sequence
+// does only that, the one that at least reaches it is kept: the records then differ
+// from the model's (a model no exporter's file gives, such as groups of one name whose
+// triangles alternate under exact reading).
+void reachTarget(SaveGroups* groups, SaveOutput* out, const GlmModel* model, uint32_t k) {
+    const SaveGroupTarget& target = groups->targets[k];
+    const SaveRecordKey wanted{target.name, target.material};
+    const bool canUseMaterial = groups->materials;
+    const Lines tried[] = {Lines::None, Lines::Group, Lines::Material, Lines::GroupThenMaterial,
+                           Lines::MaterialThenGroup};
+    for (Lines lines : tried) {
+        const bool usesMaterial = lines != Lines::None && lines != Lines::Group;
+        if (usesMaterial && !canUseMaterial) continue;
+        const ReplayMark mark = markReplay(groups);
+        replayLines(groups, lines, target);
+        if (onlyReached(groups, mark, wanted)) {
+            writeLines(out, model, lines, target);
+            groups->changes.clear();  // kept: nothing left to undo
+            return;
+        }
+        rollBack(groups, mark);
+    }
+    Lines lines = Lines::Group;
+    if (canUseMaterial && groups->material != target.material)
+        lines = groups->group == target.name ? Lines::Material : Lines::GroupThenMaterial;
+    replayLines(groups, lines, target);
+    writeLines(out, model, lines, target);
+    groups->changes.clear();
+}
+
+}  // namespace
+
+uint32_t _glmSaveReadBackMaterial(const SaveGroups* groups, uint32_t used) {
+    if (!groups->materials || used >= groups->readBack.size()) return 0;
+    return groups->readBack[used];
+}
+
+void _glmSaveGroupsBegin(SaveGroups* groups, const GlmModel* model, bool materials) {
+    *groups = SaveGroups{};
+    groups->model = model;
+    groups->materials = materials && model->materials;
+    // The library is read back by the exporters' rules: "default" is material 0, and a
+    // name met again keeps its first material.
+    if (groups->materials) {
+        std::unordered_map<std::string, uint32_t> names{{kDefaultName, 0}};
+        uint32_t next = 1;
+        groups->readBack.resize(model->materialcount);
+        for (uint32_t i = 0; i < model->materialcount; ++i) {
+            const std::string name = _glmTrimmedName(model->materials[i].name);
+            auto found = names.find(name);
+            if (found != names.end()) {
+                groups->readBack[i] = found->second;
+            } else {
+                groups->readBack[i] = next;
+                names.emplace(name, next++);
+            }
+        }
+    }
+    std::vector<const GlmGroup*> list;
+    for (const GlmGroup* group = model->groups; group; group = group->next) list.push_back(group);
+    groups->targets.resize(list.size());
+    groups->owner.assign(model->trianglecount, kNoTarget);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const GlmGroup* group = list[list.size() - 1 - i];
+        const uint32_t k = static_cast<uint32_t>(i);
+        SaveGroupTarget& target = groups->targets[k];
+        target.name = _glmTrimmedName(group->name);
+        if (target.name.empty()) target.name = kDefaultName;
+        target.written = group->name;
+        const bool known = groups->materials && group->material < model->materialcount;
+        target.usematerial = known ? group->material : 0;
+        target.material = _glmSaveReadBackMaterial(groups, target.usematerial);
+        groups->targetKeys.insert(SaveRecordKey{target.name, target.material});
+        groups->firstOfMaterial.emplace(target.material, k);
+        for (uint32_t j = 0; j < group->trianglecount; ++j) {
+            const uint32_t t = group->triangles[j];
+            if (t < model->trianglecount && groups->owner[t] == kNoTarget) groups->owner[t] = k;
+        }
+    }
+    // The reading starts in its own "default" record.
+    groups->group = kDefaultName;
+    makeRecord(groups, kDefaultName, 0);
+    groups->changes.clear();
+}
+
+void _glmSaveGroupsBeforeTriangle(SaveGroups* groups, SaveOutput* out, uint32_t t) {
+    const uint32_t k = groups->owner[t];
+    if (k == kNoTarget) return;
+    const GlmModel* model = groups->model;
+    while (groups->declared <= k) reachTarget(groups, out, model, groups->declared++);
+    const SaveGroupTarget& target = groups->targets[k];
+    if (!(keyOf(groups->records[groups->current]) == SaveRecordKey{target.name, target.material}))
+        reachTarget(groups, out, model, k);
+}
+
+void _glmSaveGroupsCountTriangle(SaveGroups* groups) {
+    ++groups->records[groups->current].triangles;
+}
+
+void _glmSaveGroupsEnd(SaveGroups* groups, SaveOutput* out) {
+    const GlmModel* model = groups->model;
+    while (groups->declared < groups->targets.size())
+        reachTarget(groups, out, model, groups->declared++);
+}
+
+void _glmSaveGroupsUseMaterial(SaveGroups* groups, SaveOutput* out, uint32_t used) {
+    const uint32_t material = _glmSaveReadBackMaterial(groups, used);
+    if (!groups->materials || groups->material == material) return;
+    // Through a group record of that material, when one exists: the line then makes none.
+    auto found = groups->firstOfMaterial.find(material);
+    if (found != groups->firstOfMaterial.end() && found->second < groups->declared) {
+        reachTarget(groups, out, groups->model, found->second);
+        return;
+    }
+    replayMaterialLine(groups, material);
+    writeMaterialLine(out, groups->model, used);
+    groups->changes.clear();
+}
+
+}  // namespace glm_detail
