@@ -84,6 +84,13 @@ std::string checkTarget(SaveTarget* target, const std::string& named) {
     splitPath(target->path, &target->folder, &target->base);
     if (target->base.empty() || target->base == "." || target->base == "..")
         return failure(named, "is not a file name");
+    // A new file needs its folder: said of the file, before any other file is written.
+    if (!target->exists) {
+        struct stat folder;
+        if (::stat(target->folder.empty() ? "." : target->folder.c_str(), &folder) != 0)
+            return systemFailure(named, errno);
+        if (!S_ISDIR(folder.st_mode)) return systemFailure(named, ENOTDIR);
+    }
     return {};
 }
 

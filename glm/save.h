@@ -84,7 +84,8 @@ struct SaveGroups {
     std::unordered_set<SaveRecordKey, SaveRecordKeyHash> targetKeys;
     std::vector<uint32_t> owner;     // each triangle's target, or UINT32_MAX for none
     std::vector<uint32_t> readBack;  // each material's index as read back
-    std::unordered_map<uint32_t, uint32_t> firstOfMaterial;  // the first target of each
+    // The targets of each material (as read back), oldest first.
+    std::unordered_map<uint32_t, std::vector<uint32_t>> targetsOfMaterial;
     uint32_t declared;  // targets whose records exist, in order
     // The replay of the reading.
     std::vector<SaveRecord> records;

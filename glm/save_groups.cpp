@@ -116,62 +116,84 @@ bool onlyReached(const SaveGroups* groups, const ReplayMark& mark, const SaveRec
     return true;
 }
 
-// The line sequences tried, shortest first.
-enum class Lines { None, Group, Material, GroupThenMaterial, MaterialThenGroup };
+// One g or usemtl line: of target `target`'s name, or of its material.
+struct LineStep {
+    bool group;
+    uint32_t target;
+};
 
-void replayLines(SaveGroups* groups, Lines lines, const SaveGroupTarget& target) {
-    if (lines == Lines::Group || lines == Lines::GroupThenMaterial)
+void replayStep(SaveGroups* groups, LineStep step) {
+    const SaveGroupTarget& target = groups->targets[step.target];
+    if (step.group)
         replayGroupLine(groups, target.name);
-    if (lines == Lines::Material || lines == Lines::GroupThenMaterial ||
-        lines == Lines::MaterialThenGroup)
+    else
         replayMaterialLine(groups, target.material);
-    if (lines == Lines::MaterialThenGroup) replayGroupLine(groups, target.name);
 }
 
-void writeGroupLine(SaveOutput* out, const SaveGroupTarget& target) {
-    _glmSavePutNameLine(out, "g ", target.written);
+void writeStep(SaveOutput* out, const SaveGroups* groups, LineStep step) {
+    const SaveGroupTarget& target = groups->targets[step.target];
+    if (step.group)
+        _glmSavePutNameLine(out, "g ", target.written);
+    else
+        _glmSavePutNameLine(out, "usemtl ", groups->model->materials[target.usematerial].name);
 }
 
-void writeMaterialLine(SaveOutput* out, const GlmModel* model, uint32_t used) {
-    _glmSavePutNameLine(out, "usemtl ", model->materials[used].name);
+// Tries the lines: kept and written when their replay did only what reaching `wanted`
+// needs, else undone.
+bool tryLines(SaveGroups* groups, SaveOutput* out, const std::vector<LineStep>& lines,
+              const SaveRecordKey& wanted) {
+    if (!groups->materials)
+        for (const LineStep& step : lines)
+            if (!step.group) return false;
+    const ReplayMark mark = markReplay(groups);
+    for (const LineStep& step : lines) replayStep(groups, step);
+    if (!onlyReached(groups, mark, wanted)) {
+        rollBack(groups, mark);
+        return false;
+    }
+    for (const LineStep& step : lines) writeStep(out, groups, step);
+    groups->changes.clear();
+    return true;
 }
 
-void writeLines(SaveOutput* out, const GlmModel* model, Lines lines,
-                const SaveGroupTarget& target) {
-    if (lines == Lines::Group || lines == Lines::GroupThenMaterial) writeGroupLine(out, target);
-    if (lines == Lines::Material || lines == Lines::GroupThenMaterial ||
-        lines == Lines::MaterialThenGroup)
-        writeMaterialLine(out, model, target.usematerial);
-    if (lines == Lines::MaterialThenGroup) writeGroupLine(out, target);
-}
+// At most this many groups are tried as the way from one material to another.
+constexpr size_t kBridgesTried = 64;
 
-// Makes the record of target k current, writing the lines that do it. When no sequence
-// does only that, the one that at least reaches it is kept: the records then differ
-// from the model's (a model no exporter's file gives, such as groups of one name whose
-// triangles alternate under exact reading).
-void reachTarget(SaveGroups* groups, SaveOutput* out, const GlmModel* model, uint32_t k) {
+// Makes the record of target k current, writing the lines that do it: the shortest
+// sequence that does nothing else, the way through another group's records when no
+// direct one does. Failing those, the lines that at least reach it are kept: the records
+// then differ from the model's (a model no exporter's file gives, such as groups of one
+// name whose triangles alternate under exact reading).
+void reachTarget(SaveGroups* groups, SaveOutput* out, uint32_t k) {
     const SaveGroupTarget& target = groups->targets[k];
     const SaveRecordKey wanted{target.name, target.material};
-    const bool canUseMaterial = groups->materials;
-    const Lines tried[] = {Lines::None, Lines::Group, Lines::Material, Lines::GroupThenMaterial,
-                           Lines::MaterialThenGroup};
-    for (Lines lines : tried) {
-        const bool usesMaterial = lines != Lines::None && lines != Lines::Group;
-        if (usesMaterial && !canUseMaterial) continue;
-        const ReplayMark mark = markReplay(groups);
-        replayLines(groups, lines, target);
-        if (onlyReached(groups, mark, wanted)) {
-            writeLines(out, model, lines, target);
-            groups->changes.clear();  // kept: nothing left to undo
-            return;
+    const LineStep g{true, k}, usemtl{false, k};
+    for (const std::vector<LineStep>& lines :
+         {std::vector<LineStep>{}, {g}, {usemtl}, {g, usemtl}, {usemtl, g}})
+        if (tryLines(groups, out, lines, wanted)) return;
+    // A group with records under both the current material and the wanted one: the
+    // material line then selects, where from the current group it would make or re-key.
+    if (groups->materials) {
+        const auto bridges = groups->targetsOfMaterial.find(target.material);
+        if (bridges != groups->targetsOfMaterial.end()) {
+            size_t tried = 0;
+            for (uint32_t j : bridges->second) {
+                if (j >= groups->declared || tried++ == kBridgesTried) break;
+                const SaveRecordKey from{groups->targets[j].name, groups->material};
+                if (groups->keys.count(from) &&
+                    tryLines(groups, out, {{true, j}, {false, k}, g}, wanted))
+                    return;
+            }
         }
-        rollBack(groups, mark);
     }
-    Lines lines = Lines::Group;
-    if (canUseMaterial && groups->material != target.material)
-        lines = groups->group == target.name ? Lines::Material : Lines::GroupThenMaterial;
-    replayLines(groups, lines, target);
-    writeLines(out, model, lines, target);
+    std::vector<LineStep> lines{g};
+    if (groups->materials && groups->material != target.material)
+        lines = groups->group == target.name ? std::vector<LineStep>{usemtl}
+                                             : std::vector<LineStep>{g, usemtl};
+    for (const LineStep& step : lines) {
+        replayStep(groups, step);
+        writeStep(out, groups, step);
+    }
     groups->changes.clear();
 }
 
@@ -218,7 +240,7 @@ void _glmSaveGroupsBegin(SaveGroups* groups, const GlmModel* model, bool materia
         target.usematerial = known ? group->material : 0;
         target.material = _glmSaveReadBackMaterial(groups, target.usematerial);
         groups->targetKeys.insert(SaveRecordKey{target.name, target.material});
-        groups->firstOfMaterial.emplace(target.material, k);
+        groups->targetsOfMaterial[target.material].push_back(k);
         for (uint32_t j = 0; j < group->trianglecount; ++j) {
             const uint32_t t = group->triangles[j];
             if (t < model->trianglecount && groups->owner[t] == kNoTarget) groups->owner[t] = k;
@@ -233,11 +255,10 @@ void _glmSaveGroupsBegin(SaveGroups* groups, const GlmModel* model, bool materia
 void _glmSaveGroupsBeforeTriangle(SaveGroups* groups, SaveOutput* out, uint32_t t) {
     const uint32_t k = groups->owner[t];
     if (k == kNoTarget) return;
-    const GlmModel* model = groups->model;
-    while (groups->declared <= k) reachTarget(groups, out, model, groups->declared++);
+    while (groups->declared <= k) reachTarget(groups, out, groups->declared++);
     const SaveGroupTarget& target = groups->targets[k];
     if (!(keyOf(groups->records[groups->current]) == SaveRecordKey{target.name, target.material}))
-        reachTarget(groups, out, model, k);
+        reachTarget(groups, out, k);
 }
 
 void _glmSaveGroupsCountTriangle(SaveGroups* groups) {
@@ -245,22 +266,20 @@ void _glmSaveGroupsCountTriangle(SaveGroups* groups) {
 }
 
 void _glmSaveGroupsEnd(SaveGroups* groups, SaveOutput* out) {
-    const GlmModel* model = groups->model;
-    while (groups->declared < groups->targets.size())
-        reachTarget(groups, out, model, groups->declared++);
+    while (groups->declared < groups->targets.size()) reachTarget(groups, out, groups->declared++);
 }
 
 void _glmSaveGroupsUseMaterial(SaveGroups* groups, SaveOutput* out, uint32_t used) {
     const uint32_t material = _glmSaveReadBackMaterial(groups, used);
     if (!groups->materials || groups->material == material) return;
     // Through a group record of that material, when one exists: the line then makes none.
-    auto found = groups->firstOfMaterial.find(material);
-    if (found != groups->firstOfMaterial.end() && found->second < groups->declared) {
-        reachTarget(groups, out, groups->model, found->second);
+    auto found = groups->targetsOfMaterial.find(material);
+    if (found != groups->targetsOfMaterial.end() && found->second[0] < groups->declared) {
+        reachTarget(groups, out, found->second[0]);
         return;
     }
     replayMaterialLine(groups, material);
-    writeMaterialLine(out, groups->model, used);
+    _glmSavePutNameLine(out, "usemtl ", groups->model->materials[used].name);
     groups->changes.clear();
 }
 
