@@ -66,14 +66,4 @@ char* _glmStrdup(const char* text, const char* operation) {
     return copy;
 }
 
-char* _glmDirectory(const char* path) {
-    GLM_ASSERT(path);
-    const char* slash = std::strrchr(path, '/');
-    size_t n = slash ? static_cast<size_t>(slash - path) + 1 : 0;
-    char* dir = static_cast<char*>(_glmMalloc(n + 1, "_glmDirectory()"));
-    std::memcpy(dir, path, n);
-    dir[n] = '\0';
-    return dir;
-}
-
 }  // namespace glm_detail
