@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,10 +135,15 @@ bool isMaterialLibrary(const std::string& path) {
     return true;
 }
 
-// A name of its own for a temporary file beside `base` in `folder`.
+// A name of its own for a temporary file beside the target, from a generator seeded by
+// the process, the time and a count (no source that could fail is asked).
 std::string temporaryName(const SaveTarget& target) {
-    static thread_local std::mt19937_64 random{std::random_device{}() ^
-                                               (static_cast<uint64_t>(::getpid()) << 32)};
+    static std::atomic<uint64_t> count{0};
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    std::mt19937_64 random(
+        static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(now.tv_sec) << 30) ^
+        (static_cast<uint64_t>(::getpid()) << 40) ^ (count++ * 0x9E3779B97F4A7C15u));
     const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string name = target.folder + "." + target.base.substr(0, 200) + ".";
     for (int i = 0; i < 8; ++i) name += digits[random() % 36];

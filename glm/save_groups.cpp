@@ -207,7 +207,7 @@ uint32_t _glmSaveReadBackMaterial(const SaveGroups* groups, uint32_t used) {
 void _glmSaveGroupsBegin(SaveGroups* groups, const GlmModel* model, bool materials) {
     *groups = SaveGroups{};
     groups->model = model;
-    groups->materials = materials && model->materials;
+    groups->materials = materials && model->materials && model->materialcount > 0;
     // The library is read back by the exporters' rules: "default" is material 0, and a
     // name met again keeps its first material.
     if (groups->materials) {
@@ -215,7 +215,8 @@ void _glmSaveGroupsBegin(SaveGroups* groups, const GlmModel* model, bool materia
         uint32_t next = 1;
         groups->readBack.resize(model->materialcount);
         for (uint32_t i = 0; i < model->materialcount; ++i) {
-            const std::string name = _glmTrimmedName(model->materials[i].name);
+            const char* held = model->materials[i].name;
+            const std::string name = _glmTrimmedName(held ? held : "");
             auto found = names.find(name);
             if (found != names.end()) {
                 groups->readBack[i] = found->second;
@@ -233,9 +234,9 @@ void _glmSaveGroupsBegin(SaveGroups* groups, const GlmModel* model, bool materia
         const GlmGroup* group = list[list.size() - 1 - i];
         const uint32_t k = static_cast<uint32_t>(i);
         SaveGroupTarget& target = groups->targets[k];
-        target.name = _glmTrimmedName(group->name);
+        target.written = group->name ? group->name : "";
+        target.name = _glmTrimmedName(target.written);
         if (target.name.empty()) target.name = kDefaultName;
-        target.written = group->name;
         const bool known = groups->materials && group->material < model->materialcount;
         target.usematerial = known ? group->material : 0;
         target.material = _glmSaveReadBackMaterial(groups, target.usematerial);
@@ -270,8 +271,10 @@ void _glmSaveGroupsEnd(SaveGroups* groups, SaveOutput* out) {
 }
 
 void _glmSaveGroupsUseMaterial(SaveGroups* groups, SaveOutput* out, uint32_t used) {
+    if (!groups->materials) return;
+    if (used >= groups->model->materialcount) used = 0;
     const uint32_t material = _glmSaveReadBackMaterial(groups, used);
-    if (!groups->materials || groups->material == material) return;
+    if (groups->material == material) return;
     // Through a group record of that material, when one exists: the line then makes none.
     auto found = groups->targetsOfMaterial.find(material);
     if (found != groups->targetsOfMaterial.end() && found->second[0] < groups->declared) {

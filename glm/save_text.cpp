@@ -57,6 +57,7 @@ void _glmSavePutIndex(SaveOutput* out, uint32_t value) {
 // its line into the next one; a blank after it ends the line, and the exporters' reading
 // trims it.
 void _glmSavePutNameLine(SaveOutput* out, std::string_view keyword, const char* name) {
+    if (!name) name = "";
     _glmSavePut(out, keyword);
     _glmSavePut(out, name);
     const size_t n = std::strlen(name);
@@ -351,6 +352,7 @@ void putMaterial(SaveOutput* out, const GlmMaterial& m) {
         if (path) putMap(out, kMapKeywords[i], m.maps[i], path);
     }
     for (uint32_t i = 0; m.extras && i < m.extracount; ++i) {
+        if (!m.extras[i].name) continue;
         _glmSavePut(out, m.extras[i].name);
         if (m.extras[i].value && *m.extras[i].value) {
             _glmSavePut(out, " ");
