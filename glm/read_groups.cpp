@@ -189,4 +189,29 @@ bool _glmFillO(GlmObjParse* parse) {
     return _glmFillG(parse);
 }
 
+// Smoothing groups, exported rules.
+
+// The group an s line names: its number, 0 for "off" or a word that is no number, the
+// largest group for a number past it.
+static uint32_t readSmoothingGroup(GlmObjParse* parse) {
+    _glmRestOfLine(&parse->text, &parse->scratch);
+    const std::string name = _glmTrimmedName(parse->scratch);
+    uint64_t group = 0;
+    for (char c : name) {
+        if (c < '0' || c > '9') return 0;
+        group = std::min<uint64_t>(group * 10 + uint64_t(c - '0'), UINT32_MAX);
+    }
+    return uint32_t(group);
+}
+
+bool _glmCountS(GlmObjParse* parse) {
+    if (readSmoothingGroup(parse) != 0) parse->extras.smoothingNamed = true;
+    return true;
+}
+
+bool _glmFillS(GlmObjParse* parse) {
+    parse->extras.smoothingGroup = readSmoothingGroup(parse);
+    return true;
+}
+
 }  // namespace glm_detail
