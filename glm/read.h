@@ -738,11 +738,12 @@ struct GlmObjGroups {
     // The record each group (and, exported, object and material) statement selects, as the
     // first pass found it; the second pass follows the list instead of looking names up.
     std::vector<uint32_t> selections;
-    size_t selected;        // selections followed so far
-    uint32_t currentIndex;  // index of the current record
-    GlmGroupSlot* current;  // the filling pass's current record
-    GlmGroup* replayed;     // the current group of a replay of part events
-    std::string name;       // exported: the current group's name
+    std::vector<uint32_t> materials;  // exported: the material current at each selection
+    size_t selected;                  // selections followed so far
+    uint32_t currentIndex;            // index of the current record
+    GlmGroupSlot* current;            // the filling pass's current record
+    GlmGroup* replayed;               // the current group of a replay of part events
+    std::string name;                 // exported: the current group's name
 };
 
 // The material libraries and the current material.
