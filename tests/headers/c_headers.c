@@ -25,7 +25,8 @@ int main(void) {
     slider.callback = handler;
     texture.channel = 'r';
     return (load && save && reshape && options.flags == GLM_LOAD_EXACT && !group.next &&
-            texture.channel == 'r' && slider.callback == handler && GLM_MAP_COUNT == 14 && GLM_MODE_MATERIAL == 16)
+            texture.channel == 'r' && slider.callback == handler && GLM_MAP_COUNT == 14 &&
+            GLM_MODE_MATERIAL == 16)
                ? 0
                : 1;
 }
