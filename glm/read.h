@@ -1033,9 +1033,11 @@ constexpr uint32_t kGlmMaxEarClipCorners = 4096;
 
 // Cuts a polygon that is not convex, with the corner positions `points` (three floats per
 // corner, `count` of 4 to kGlmMaxEarClipCorners), into count - 2 triangles by ear clipping
-// in its own plane, keeping its winding: writes them to `triangles` as corner numbers from
-// 0, three per triangle. Returns false, writing nothing, for a convex polygon or one without
-// area, which keep the fan.
+// in its best-fit plane, keeping its winding: writes them to `triangles` as corner numbers
+// from 0, three per triangle, each facing the side of the polygon's Newell normal. Returns
+// false, writing nothing, for a polygon convex in that plane, one without area or one whose
+// projection there crosses itself, which keep the fan. Allocates nothing once the calling
+// thread has cut a polygon as large.
 bool _glmEarClip(const float* points, uint32_t count, uint32_t* triangles);
 
 }  // namespace glm_detail
