@@ -32,3 +32,14 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xdotool x11-utils python3 pkg-conf
 BENCH_PACKAGES=(libtinyobjloader-dev libassimp-dev libmeshoptimizer-dev)
 # The formatter the C++ files are checked against (the repository's .clang-format).
 FORMAT_PACKAGES=(clang-format)
+
+# The number of jobs for building and for running tests: VARNEL_JOBS when set (a whole
+# number from 1), else one per core.
+varnel_jobs() {
+    local jobs=${VARNEL_JOBS:-$(nproc 2>/dev/null || echo 2)}
+    if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
+        echo "${0##*/}: VARNEL_JOBS must be a whole number from 1, not '$jobs'" >&2
+        return 1
+    fi
+    echo "$jobs"
+}
