@@ -22,12 +22,13 @@ install_missing() {
         DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 }
 
-# What building the library, the sliders and the demo needs.
-BUILD_PACKAGES=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri)
+# What building the library, the sliders, the demo and the manual pages needs.
+BUILD_PACKAGES=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri python3)
 # What the tests add: GoogleTest, a virtual X server and X input, Python for the demo's
-# end-to-end tests and the model generator, pkg-config for the install test, and valgrind
-# for the reader's memcheck run.
-TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xdotool x11-utils python3 pkg-config valgrind)
+# end-to-end tests and the model generator, pkg-config and groff for the install test, and
+# valgrind for the reader's memcheck run.
+TEST_PACKAGES=(libgtest-dev libgmock-dev xvfb xdotool x11-utils python3 pkg-config groff-base
+    valgrind)
 # The peer libraries the benchmarks compare with.
 BENCH_PACKAGES=(libtinyobjloader-dev libassimp-dev libmeshoptimizer-dev)
 # The formatter the C++ files are checked against (the repository's .clang-format).

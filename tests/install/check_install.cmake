@@ -5,7 +5,7 @@
 #   CONSUMER  the consumer's source folder
 #   GENERATOR, CXX, BUILD_TYPE, SANITIZE  as in the build that runs this test
 #   PKG_CONFIG  the pkg-config program
-#   LIBDIR, INCLUDEDIR, BINDIR, DATADIR   the install layout, relative to the prefix
+#   LIBDIR, INCLUDEDIR, BINDIR, DATADIR, MANDIR   the install layout, relative to the prefix
 
 # Runs a command and stops the test with its output when it fails; OUTPUT receives
 # what it printed on standard output.
@@ -48,17 +48,20 @@ if(NOT BUILD)
       -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DBUILD_SHARED_LIBS=${SHARED}
       -DVARNEL_SANITIZE=${SANITIZE} -DVARNEL_TESTS=OFF -DVARNEL_BENCH=OFF
       -DCMAKE_INSTALL_LIBDIR=${LIBDIR} -DCMAKE_INSTALL_INCLUDEDIR=${INCLUDEDIR}
-      -DCMAKE_INSTALL_BINDIR=${BINDIR} -DCMAKE_INSTALL_DATADIR=${DATADIR})
+      -DCMAKE_INSTALL_BINDIR=${BINDIR} -DCMAKE_INSTALL_DATADIR=${DATADIR}
+      -DCMAKE_INSTALL_MANDIR=${MANDIR})
   run(ignored ${CMAKE_COMMAND} --build ${BUILD} --parallel 4)
 endif()
 run(ignored ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
 
-# The layout: headers under varnel/ only, the package, the .pc files, the demo and its
-# models, and libraries of the kind asked for.
+# The layout: headers under varnel/ only, the package, the .pc files, the programs and
+# their manual pages, the demo and its models, and libraries of the kind asked for.
 expect_files(${INCLUDEDIR}/varnel/glm.h ${INCLUDEDIR}/varnel/glui.h
              ${LIBDIR}/cmake/Varnel/VarnelConfig.cmake
              ${LIBDIR}/cmake/Varnel/VarnelConfigVersion.cmake
              ${LIBDIR}/pkgconfig/varnel-glm.pc ${LIBDIR}/pkgconfig/varnel-glui.pc
+             ${BINDIR}/varnel-obj ${BINDIR}/varnel-view
+             ${MANDIR}/man1/varnel-obj.1 ${MANDIR}/man1/varnel-view.1
              ${BINDIR}/varnel-demo ${DATADIR}/varnel/models/table.obj
              ${DATADIR}/varnel/models/table.mtl)
 expect_no_files(${INCLUDEDIR}/glm ${INCLUDEDIR}/glui)
@@ -73,6 +76,37 @@ else()
   expect_files(${static_files})
   expect_no_files(${shared_files})
 endif()
+
+# Each manual page is well-formed roff (groff warns of nothing in it) and names every
+# option that its program's --help gives.
+find_program(GROFF groff)
+foreach(program varnel-obj varnel-view)
+  set(page ${prefix}/${MANDIR}/man1/${program}.1)
+  if(GROFF)
+    execute_process(COMMAND ${GROFF} -man -Tutf8 -ww -z ${page} ERROR_VARIABLE complaints)
+    if(NOT complaints STREQUAL "")
+      message(FATAL_ERROR "groff warns about ${program}.1:\n${complaints}")
+    endif()
+  endif()
+  file(READ ${page} roff)
+  set(usage "")
+  foreach(command "" info convert)
+    run(text ${prefix}/${BINDIR}/${program} ${command} --help)
+    string(APPEND usage "${text}")
+    if(program STREQUAL "varnel-view")
+      break()
+    endif()
+  endforeach()
+  string(REGEX MATCHALL "--[a-z][a-z-]*" options "${usage}")
+  list(REMOVE_DUPLICATES options)
+  foreach(option ${options})
+    string(REPLACE "-" "\\-" written "${option}")
+    string(FIND "${roff}" "\\fB${written}" found)
+    if(found EQUAL -1)
+      message(FATAL_ERROR "${program}.1 does not show the option ${option} of --help")
+    endif()
+  endforeach()
+endforeach()
 
 # What the consumer must print, counted from the model's own text: one vertex per v line,
 # a fan of corners - 2 triangles per face, and "default" before the library's materials.
@@ -93,8 +127,13 @@ foreach(line ${material_lines})
   string(APPEND expected "material ${name}\n")
 endforeach()
 
-function(expect_output how)
-  run(printed ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/${LIBDIR} ${ARGN} ${model})
+# LIBRARY_PATH is the LD_LIBRARY_PATH to run the consumer with; "none" runs it without.
+function(expect_output how library_path)
+  if(library_path STREQUAL "none")
+    run(printed ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${ARGN} ${model})
+  else()
+    run(printed ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${library_path} ${ARGN} ${model})
+  endif()
   if(NOT printed STREQUAL expected)
     message(FATAL_ERROR "the consumer built with ${how} printed\n${printed}\ninstead of\n"
                         "${expected}")
@@ -112,14 +151,18 @@ if(NOT varnel_dir STREQUAL "Varnel_DIR:PATH=${prefix}/${LIBDIR}/cmake/Varnel")
   message(FATAL_ERROR "find_package(Varnel) found another package: ${varnel_dir}")
 endif()
 run(ignored ${CMAKE_COMMAND} --build ${consumer_build})
-expect_output("find_package(Varnel)" ${consumer_build}/consumer)
+# CMake records the libraries' folder in the program it builds (as its run path), so the
+# program finds a shared Varnel without help.
+expect_output("find_package(Varnel)" none ${consumer_build}/consumer)
 
 # pkg-config through PKG_CONFIG_PATH, compiled by hand.
 run(flags ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/${LIBDIR}/pkgconfig
     ${PKG_CONFIG} --cflags --libs varnel-glm varnel-glui)
 separate_arguments(flags UNIX_COMMAND "${flags}")
 run(ignored ${CXX} ${sanitize_flags} ${CONSUMER}/main.cpp -o ${WORK}/consumer-pkg-config ${flags})
-expect_output("pkg-config varnel-glm varnel-glui" ${WORK}/consumer-pkg-config)
+# A program linked by hand from pkg-config's flags records no run path: outside the
+# loader's own folders it needs LD_LIBRARY_PATH (or its own -Wl,-rpath).
+expect_output("pkg-config varnel-glm varnel-glui" ${prefix}/${LIBDIR} ${WORK}/consumer-pkg-config)
 
 # The installed demo finds its shared libraries in the prefix without help.
 if(SHARED)
