@@ -378,6 +378,18 @@ class InfoTest(Fixture):
         self.assertEqual((plain["illum"], plain["maps"], plain["extras"]), (None, {}, []))
         check_text_against_json(self, path, report)
 
+    def test_thread_counts_give_the_same_report(self):
+        # Some megabytes, so that the reader takes several threads when it may.
+        side = 300
+        lines = ["v %d %d %d" % (x, y, (x * y) % 7) for y in range(side) for x in range(side)]
+        lines += ["f %d %d %d" % (i, i + 1, i + side) for i in range(1, side * (side - 1))]
+        path = self.write("grid.obj", "\n".join(lines) + "\n")
+        reports = {n: run("info", path, "--json", "--threads", n) for n in ("1", "4", "0")}
+        for n, report in reports.items():
+            self.assertEqual(report.returncode, 0, report.stderr)
+            self.assertEqual(report.stdout, reports["1"].stdout, "--threads " + n)
+        self.assertEqual(json.loads(reports["1"].stdout)["triangles"], side * (side - 1) - 1)
+
     def test_groups_materials_and_colours(self):
         report = info_json(self, self.cube)
         groups = {g["name"].strip(): g for g in report["groups"] if g["triangles"]}
@@ -431,6 +443,10 @@ class ExitStatusTest(Fixture):
             ["convert", "a.obj", "b.obj", "--normals", "181"],
             ["convert", "a.obj", "b.obj", "--mode", "flat,shiny"],
             ["convert", "a.obj", "b.obj", "--json"],
+            ["info", "a.obj", "--threads"],
+            ["info", "a.obj", "--threads", "-1"],
+            ["convert", "a.obj", "b.obj", "--threads", "two"],
+            ["convert", "a.obj", "b.obj", "--threads", "4294967296"],
         ]
         for args in cases:
             with self.subTest(args=args):
@@ -664,7 +680,8 @@ class ProgressTest(Fixture):
                 break
             shown += chunk
         os.close(master)
-        self.assertRegex(shown, rb"reading [^\r]* done in \d+\.\d s\x1b\[K\r?\n")
+        # The total, and the bytes and rate when the reading reported them.
+        self.assertRegex(shown, rb"reading [^\r]* done in \d+\.\d s( \([^)]*\))?\x1b\[K\r?\n")
         self.assertEqual(process.returncode, 0)
 
     def test_a_pipe_gets_no_progress(self):
