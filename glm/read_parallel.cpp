@@ -97,8 +97,7 @@ static uint64_t findCut(CutSource* bytes, uint64_t from, uint64_t limit) {
         if (got <= 3) return 0;
         for (ssize_t i = 2; i + 1 < got; ++i) {
             if (window[i] != '\n' || start + uint64_t(i) + 1 < from) continue;
-            if (!_glmContinuedAt(window, &window[i]) &&
-                startsPart(&window[i + 1], window + got)) {
+            if (!_glmContinuedAt(window, &window[i]) && startsPart(&window[i + 1], window + got)) {
                 uint64_t cut = start + uint64_t(i) + 1;
                 return cut < limit ? cut : 0;
             }
