@@ -104,6 +104,8 @@ struct SaveGroups {
     std::vector<SaveRecordChange> changes;
     // Called whenever a record has been made current: writes the segments of its material.
     std::function<void()> afterReach;
+    // A target whose record has no triangles (UINT32_MAX: none), once looked for.
+    std::optional<uint32_t> emptyTarget;
     // The record a material line for line segments re-keyed, and its own material.
     std::optional<SaveRekeyed> rekeyed;
 };

@@ -309,14 +309,19 @@ void _glmSaveGroupsUseMaterial(SaveGroups* groups, SaveOutput* out, uint32_t use
     // Else the material line re-keys a record without triangles for the segments, and
     // _glmSaveGroupsRestore gives it its own material back: how the reading itself lets a
     // material pass without a trace.
-    for (uint32_t k = 0; k < groups->declared; ++k) {
-        const SaveGroupTarget& target = groups->targets[k];
-        const auto record = groups->keys.find(SaveRecordKey{target.name, target.material});
-        if (record == groups->keys.end() || groups->records[record->second].triangles != 0)
-            continue;
-        reachTarget(groups, out, k);
-        break;
+    // Segments come after every triangle, so the first such record is looked for once.
+    if (!groups->emptyTarget) {
+        groups->emptyTarget = UINT32_MAX;
+        for (uint32_t k = 0; k < groups->declared; ++k) {
+            const SaveGroupTarget& target = groups->targets[k];
+            const auto record = groups->keys.find(SaveRecordKey{target.name, target.material});
+            if (record != groups->keys.end() && groups->records[record->second].triangles == 0) {
+                groups->emptyTarget = k;
+                break;
+            }
+        }
     }
+    if (*groups->emptyTarget != UINT32_MAX) reachTarget(groups, out, *groups->emptyTarget);
     const uint32_t record = groups->current;
     const uint32_t own = groups->records[record].material;
     replayMaterialLine(groups, material);
