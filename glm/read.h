@@ -554,6 +554,20 @@ enum GlmStatement : uint8_t {
     GLM_STATEMENT_COUNT
 };
 
+// The statements both rule sets know by one letter.
+inline GlmStatement _glmLetterStatement(char letter) {
+    switch (letter) {
+        case 'f':
+            return GLM_STATEMENT_FACE;
+        case 'g':
+            return GLM_STATEMENT_GROUP;
+        case 'o':
+            return GLM_STATEMENT_OBJECT;
+        default:
+            return GLM_STATEMENT_OTHER;
+    }
+}
+
 // The statement a keyword makes. The exact rules know a statement by its first letter
 // (and a v line's kind by its second), as glmReadOBJ always has; the exported rules by
 // the whole word.
@@ -567,18 +581,12 @@ inline GlmStatement _glmStatementOf(std::string_view word) {
                 return word[1] == 'n'   ? GLM_STATEMENT_NORMAL
                        : word[1] == 't' ? GLM_STATEMENT_TEXCOORD
                                         : GLM_STATEMENT_REFUSED;
-            case 'f':
-                return GLM_STATEMENT_FACE;
-            case 'g':
-                return GLM_STATEMENT_GROUP;
-            case 'o':
-                return GLM_STATEMENT_OBJECT;
             case 'm':
                 return GLM_STATEMENT_LIBRARY;
             case 'u':
                 return GLM_STATEMENT_MATERIAL;
             default:
-                return GLM_STATEMENT_OTHER;
+                return _glmLetterStatement(word[0]);
         }
     }
     switch (word.size()) {
@@ -586,12 +594,6 @@ inline GlmStatement _glmStatementOf(std::string_view word) {
             switch (word[0]) {
                 case 'v':
                     return GLM_STATEMENT_VERTEX;
-                case 'f':
-                    return GLM_STATEMENT_FACE;
-                case 'g':
-                    return GLM_STATEMENT_GROUP;
-                case 'o':
-                    return GLM_STATEMENT_OBJECT;
                 case 'l':
                     return GLM_STATEMENT_LINE;
                 case 'p':
@@ -599,7 +601,7 @@ inline GlmStatement _glmStatementOf(std::string_view word) {
                 case 's':
                     return GLM_STATEMENT_SMOOTHING;
                 default:
-                    return GLM_STATEMENT_OTHER;
+                    return _glmLetterStatement(word[0]);
             }
         case 2:
             return word == "vn"   ? GLM_STATEMENT_NORMAL
@@ -863,7 +865,8 @@ bool _glmCountO(GlmObjParse* parse);
 bool _glmFillO(GlmObjParse* parse);
 // The first record of a counting pass: "default", or the group current where a part starts.
 bool _glmSelectFirstRecord(GlmObjParse* parse);
-// The filling pass's first record, as the counting pass selected it; false when there is none.
+// The next record the counting pass selected made current for the filling pass; false,
+// with the failure set, when there is none.
 bool _glmFollowSelection(GlmObjParse* parse);
 // The index of the record of the group `name` (a C string) by the exact rules, made when
 // new; false, with the failure set, past the limit of groups.
