@@ -9,10 +9,10 @@
 // Its parts, each in a file named for its job: the text of a file (read_input.cpp); bytes,
 // words, lines and names (read_text.cpp); numbers (read_numbers.cpp); the statements and
 // their classifier (GlmStatement, below), with a handler per statement and pass in
-// read_vertices.cpp (v, vn, vt), read_faces.cpp (f), read_groups.cpp (g, o) and
-// read_materials.cpp (mtllib, usemtl); the counting scan (read_scan.cpp); the passes and the
-// entry points (read.cpp); parts of a file on threads (read_parallel.cpp); the MTL reader
-// (read_mtl.cpp); messages (read_report.cpp).
+// read_vertices.cpp (v, vn, vt), read_faces.cpp (f), read_lines.cpp (l, p), read_groups.cpp
+// (g, o, s) and read_materials.cpp (mtllib, usemtl); the counting scan (read_scan.cpp); the
+// passes and the entry points (read.cpp); parts of a file on threads (read_parallel.cpp);
+// the MTL reader (read_mtl.cpp); messages (read_report.cpp).
 //
 // Every failure is reported to the caller in a GlmReadFailure instead of ending the
 // process; glmReadOBJ and glmReadMTL print the message and exit, tests and fuzzers call
