@@ -522,6 +522,7 @@ static uint32_t findMaterial(GlmObjParse* parse,
 bool _glmUseLibrary(GlmObjParse* parse, const std::string& name) {
     GlmModel* model = parse->model;
     std::free(model->mtlfile);
+    model->mtlfile = nullptr;
     model->mtlfile = _glmStrdup(name.c_str(), "glmReadOBJ()");
     auto found = parse->libraries.find(model->mtlfile);
     if (found == parse->libraries.end()) {
@@ -529,7 +530,10 @@ bool _glmUseLibrary(GlmObjParse* parse, const std::string& name) {
         if (!_glmParseMaterialFile(_glmLibraryPath(model, model->mtlfile), false, &library,
                                    parse->failure))
             return false;
+        auto release =
+            _glmOnExit([&library] { _glmFreeMaterialArray(library.materials, library.count); });
         found = parse->libraries.emplace(model->mtlfile, library).first;
+        library = GlmMaterialLibrary{};  // the load's list holds it now
     }
     parse->lastLibrary = &found->second;
     return true;
@@ -596,6 +600,8 @@ static bool readLibrariesExported(GlmObjParse* parse) {
         if (!parse->libraries.emplace(name, GlmMaterialLibrary{}).second) continue;
         std::string path = _glmLibraryPath(model, name);
         GlmMaterialLibrary library;
+        auto release =
+            _glmOnExit([&library] { _glmFreeMaterialArray(library.materials, library.count); });
         GlmReadFailure failure{};
         if (!_glmParseMaterialFile(path, true, &library, &failure)) {
             if (!library.missing) {
@@ -1189,9 +1195,16 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
             _glmSetFailure(failure, "glmReadOBJ()", "can't open data file \"%s\".", filename);
         return nullptr;
     }
+    // The text, the libraries parsed and the model are released on every way out but a
+    // success, a failed allocation included.
+    auto release = _glmOnExit([&parse] {
+        _glmTextClose(&parse.text);
+        _glmSettleLibraries(&parse, false);
+        if (parse.model) glmFreeModel(parse.model);
+    });
     GlmModel* model = static_cast<GlmModel*>(_glmCalloc(1, sizeof(GlmModel), "glmReadOBJ()"));
-    model->filepath = _glmStrdup(filename, "glmReadOBJ()");
     parse.model = model;
+    model->filepath = _glmStrdup(filename, "glmReadOBJ()");
     const bool exported = exportedRules(&parse);
     bool ok = exported ? glmFirstPass<true>(&parse) : glmFirstPass<false>(&parse);
     _glmSettleLibraries(&parse, ok && !exported);
@@ -1216,11 +1229,8 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
         ok = false;
     }
     if (ok && exported) cutPolygons(&parse);
-    _glmTextClose(&parse.text);
-    if (!ok) {
-        glmFreeModel(model);
-        return nullptr;
-    }
+    if (!ok) return nullptr;
+    parse.model = nullptr;  // the caller's
     return model;
 }
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -84,23 +85,36 @@ static std::vector<uint64_t> cutFile(int fd, uint64_t size, uint64_t parts) {
 
 // Runs work(w, i) for every part i on `workers` threads w, the calling one (0) among them,
 // each taking the next part not yet taken: parts of unlike cost even out. A thread that
-// cannot be started leaves its share to the others.
+// cannot be started leaves its share to the others. Running out of memory is what it is
+// on the calling thread: on every thread, an error (the first ends every thread's work
+// and is thrown again on the calling thread once all have ended) or the end of the process.
 template <typename Work>
 static void runParts(size_t count, size_t workers, Work work) {
     std::atomic<size_t> next{0};
-    auto worker = [&next, count, &work](size_t w) {
-        for (size_t i; (i = next.fetch_add(1)) < count;) work(w, i);
+    std::atomic<bool> outOfMemory{false};
+    const bool recoverable = _glmAllocationRecoverable();
+    auto worker = [&next, &outOfMemory, recoverable, count, &work](size_t w) {
+        GlmRecoverableScope scope(recoverable);
+        try {
+            for (size_t i; !outOfMemory && (i = next.fetch_add(1)) < count;) work(w, i);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
     };
     std::vector<std::thread> threads;
+    threads.reserve(workers);
     for (size_t t = 1; t < workers; ++t) {
         try {
             threads.emplace_back(worker, t);
         } catch (const std::system_error&) {
             break;
+        } catch (const std::bad_alloc&) {
+            break;
         }
     }
     worker(0);
     for (std::thread& thread : threads) thread.join();
+    if (outOfMemory) throw std::bad_alloc();
 }
 
 static bool textSound(const GlmText& text) {
@@ -215,7 +229,17 @@ bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
     if (count < 2) return false;
     const size_t workers = size_t(std::min<uint64_t>(threads, count));
 
-    GlmModel* model = static_cast<GlmModel*>(_glmCalloc(1, sizeof(GlmModel), "glmReadOBJ()"));
+    GlmModel* model = nullptr;
+    std::vector<GlmTextSpare> spares;
+    GlmObjParse whole{};
+    // The spare buffers, the libraries read and the model are released on every way out
+    // but a success, a failed allocation included.
+    auto release = _glmOnExit([&] {
+        for (GlmTextSpare& spare : spares) _glmTextFreeSpare(&spare);
+        _glmSettleLibraries(&whole, false);
+        if (model) glmFreeModel(model);
+    });
+    model = static_cast<GlmModel*>(_glmCalloc(1, sizeof(GlmModel), "glmReadOBJ()"));
     model->filepath = _glmStrdup(filename, "glmReadOBJ()");
     std::vector<GlmObjPart> parts(count);
     std::vector<GlmReadFailure> failures(count);
@@ -229,23 +253,22 @@ bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
     // A part's text is open only while a pass reads it, in smaller blocks than one reader's:
     // a block per thread at a time, and the file is read no slower. Each thread reads all
     // its parts, in both passes, in one buffer.
-    std::vector<GlmTextSpare> spares(workers);
+    spares.resize(workers);
     auto pass = [&](size_t w, size_t i, uint64_t firstLine, bool (*read)(GlmObjParse*)) {
         GlmObjParse& parse = parses[i];
         GlmTextSizes sizes;
         sizes.block = kPartBlockBytes;
         sizes.spare = &spares[w];
-        bool sound =
-            _glmTextOpenRange(&parse.text, filename, cuts[i], cuts[i + 1], firstLine, sizes) &&
-            read(&parse) && textSound(parse.text);
+        if (!_glmTextOpenRange(&parse.text, filename, cuts[i], cuts[i + 1], firstLine, sizes))
+            return false;
+        auto close = _glmOnExit([&parse] { _glmTextClose(&parse.text); });
+        bool sound = read(&parse) && textSound(parse.text);
         parts[i].lines = parse.text.line - firstLine;
-        _glmTextClose(&parse.text);
         return sound;
     };
     std::vector<char> passed(count, 0);
     runParts(count, workers, [&](size_t w, size_t i) { passed[i] = pass(w, i, 1, _glmCountOBJ); });
     bool ok = std::all_of(passed.begin(), passed.end(), [](char p) { return p != 0; });
-    GlmObjParse whole{};
     whole.model = model;
     whole.failure = failure;
     whole.options = options;
@@ -259,9 +282,7 @@ bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
                  [&](size_t w, size_t i) { passed[i] = pass(w, i, firstLines[i], _glmFillOBJ); });
         ok = std::all_of(passed.begin(), passed.end(), [](char p) { return p != 0; });
     }
-    for (GlmTextSpare& spare : spares) _glmTextFreeSpare(&spare);
     if (!ok) {
-        glmFreeModel(model);
         *failure = GlmReadFailure{};  // the one-thread reading reports what it finds
         return false;
     }
@@ -269,6 +290,7 @@ bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
     _glmMapMaterials(&whole);
     for (const GlmObjPart& part : parts) _glmReplayPartEvents(&whole, part);
     *result = model;
+    model = nullptr;  // the caller's
     return true;
 }
 
