@@ -91,14 +91,4 @@ void* _glmTryRealloc(void* block, size_t bytes) {
     return refused(bytes) ? nullptr : std::realloc(block, bytes);
 }
 
-char* _glmDirectory(const char* path) {
-    GLM_ASSERT(path);
-    const char* slash = std::strrchr(path, '/');
-    size_t n = slash ? static_cast<size_t>(slash - path) + 1 : 0;
-    char* dir = static_cast<char*>(_glmMalloc(n + 1, "_glmDirectory()"));
-    std::memcpy(dir, path, n);
-    dir[n] = '\0';
-    return dir;
-}
-
 }  // namespace glm_detail

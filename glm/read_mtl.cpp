@@ -285,9 +285,7 @@ bool _glmParseMaterialFile(const std::string& path, bool exported, GlmMaterialLi
 }
 
 std::string _glmLibraryPath(const GlmModel* model, const std::string& name) {
-    const char* slash = std::strrchr(model->filepath, '/');
-    std::string path(model->filepath, slash ? size_t(slash - model->filepath) + 1 : 0);
-    return path + name;
+    return _glmPathBeside(model->filepath, name);
 }
 
 bool _glmParseMTL(GlmModel* model, const char* name, GlmReadFailure* failure) {
