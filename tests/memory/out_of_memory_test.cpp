@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <new>
+#include <ostream>
 #include <string>
 
 #include "glm/glm.h"
@@ -104,6 +105,10 @@ struct LoadCase {
     uint32_t flags;
     uint32_t threads;
 };
+
+void PrintTo(const LoadCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class OutOfMemory : public ReadFiles, public ::testing::WithParamInterface<LoadCase> {
    protected:
