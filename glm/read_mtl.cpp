@@ -172,8 +172,10 @@ static bool fillExported(GlmMaterialFill* fill, GlmText* text, std::string_view 
     }
     if (word == "map_Kd") {
         _glmRestOfLine(text, rest);
+        // Copied before the old path is freed: a copy that fails leaves the material whole.
+        char* path = _glmStrdup(_glmTrimmedName(*rest).c_str(), "glmReadMTL()");
         std::free(material->diffusemap);
-        material->diffusemap = _glmStrdup(_glmTrimmedName(*rest).c_str(), "glmReadMTL()");
+        material->diffusemap = path;
         return true;
     }
     if (word == "Ka" || word == "Kd" || word == "Ks" || word == "Ke") {

@@ -94,7 +94,8 @@ const char kObj[] =
     "mtllib extra.mtl\n"
     "o lid\nusemtl green\nf 3 4 5\ns off\nf -1 -2 -3\n";
 const char kMtl[] =
-    "newmtl red\nKa 0.1 0.1 0.1\nKd 1 0 0\nKs 1 1 1\nNs 100\nd 0.5\nmap_Kd red.png\n"
+    "newmtl red\nKa 0.1 0.1 0.1\nKd 1 0 0\nKs 1 1 1\nNs 100\nd 0.5\nmap_Kd old.png\nmap_Kd "
+    "red.png\n"
     "newmtl blue\nKd 0 0 1\nTr 0.25\nKe 0.5 0.5 0.5\n";
 const char kExtraMtl[] =
     "newmtl default\nKd 0.5 0.5 0.5\nnewmtl red\nKd 0 1 0\n"
