@@ -1,7 +1,8 @@
-// Running out of memory while loading is an error, not the end of the process: every
-// allocation on the way (the library's own and the C++ containers') failed in turn gives
-// "<file>: out of memory" and frees what was built (the sanitizer build's leak checker
-// sees anything left), and so does a load under an address-space limit.
+// Running out of memory while loading, from a file or from memory, is an error, not the
+// end of the process: every allocation on the way (the library's own and the C++
+// containers') failed in turn gives "<file>: out of memory" and frees what was built (the
+// sanitizer build's leak checker sees anything left), and so does a load under an
+// address-space limit.
 
 #include <sys/resource.h>
 
@@ -107,7 +108,15 @@ struct LoadCase {
     const char* name;
     uint32_t flags;
     uint32_t threads;
+    bool fromMemory;  // glmLoadOBJFromMemory on the file's bytes, else glmLoadOBJ
 };
+
+GlmModel* load(const LoadCase& c, const std::string& path, const std::string& bytes,
+               const GlmLoadOptions* options, char** error) {
+    if (c.fromMemory)
+        return glmLoadOBJFromMemory(bytes.data(), bytes.size(), path.c_str(), options, error);
+    return glmLoadOBJ(path.c_str(), options, error);
+}
 
 void PrintTo(const LoadCase& c, std::ostream* out) {
     *out << c.name;
@@ -143,15 +152,20 @@ class OutOfMemory : public ReadFiles, public ::testing::WithParamInterface<LoadC
 TEST_P(OutOfMemory, EveryFailedAllocationIsTheError) {
     const LoadCase& c = GetParam();
     const std::string path = writeModel(c.threads > 1);
+    const std::string bytes = read(path);
     GlmLoadOptions options{c.flags, c.threads, discardWarning, nullptr, nullptr, nullptr};
     if (c.threads > 1) {  // the sweep reaches the reading in parts
         glm_detail::GlmReadFailure failure;
+        glm_detail::GlmLoadProgress progress;
         GlmModel* parts = nullptr;
-        ASSERT_TRUE(glm_detail::_glmParseOBJParallel(path.c_str(), &failure, &options, &parts));
+        const glm_detail::GlmTextSource source{path.c_str(), c.fromMemory ? bytes.data() : nullptr,
+                                               c.fromMemory ? bytes.size() : 0};
+        ASSERT_TRUE(
+            glm_detail::_glmParseOBJParallel(source, &failure, &options, &progress, &parts));
         glmFreeModel(parts);
     }
     char* error = nullptr;
-    GlmModel* whole = glmLoadOBJ(path.c_str(), &options, &error);
+    GlmModel* whole = load(c, path, bytes, &options, &error);
     ASSERT_NE(whole, nullptr) << error;
     ASSERT_GT(whole->materialcount, 2u);
     const std::string expected = path + ": out of memory";
@@ -159,7 +173,7 @@ TEST_P(OutOfMemory, EveryFailedAllocationIsTheError) {
     for (int64_t n = 1;; ++n) {
         SCOPED_TRACE("allocation " + std::to_string(n));
         countdown.arm(n);
-        GlmModel* model = glmLoadOBJ(path.c_str(), &options, &error);
+        GlmModel* model = load(c, path, bytes, &options, &error);
         countdown.armed = false;
         if (!countdown.fired) {  // past the last allocation: loaded as ever
             expectSameModel(whole, model);
@@ -187,11 +201,15 @@ TEST_P(OutOfMemory, EveryFailedAllocationIsTheError) {
                 failed + absorbed, absorbed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Loads, OutOfMemory,
-                         ::testing::Values(LoadCase{"exact", GLM_LOAD_EXACT, 1},
-                                           LoadCase{"exported", GLM_LOAD_EXPORTED, 1},
-                                           LoadCase{"exact_on_threads", GLM_LOAD_EXACT, 4}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Loads, OutOfMemory,
+    ::testing::Values(LoadCase{"exact", GLM_LOAD_EXACT, 1, false},
+                      LoadCase{"exported", GLM_LOAD_EXPORTED, 1, false},
+                      LoadCase{"exact_on_threads", GLM_LOAD_EXACT, 4, false},
+                      LoadCase{"exact_from_memory", GLM_LOAD_EXACT, 1, true},
+                      LoadCase{"exported_from_memory", GLM_LOAD_EXPORTED, 1, true},
+                      LoadCase{"exact_from_memory_on_threads", GLM_LOAD_EXACT, 4, true}),
+    CaseName());
 
 // The process's address space now, in bytes.
 uint64_t addressSpaceInUse() {
@@ -209,7 +227,7 @@ uint64_t addressSpaceInUse() {
     if (setrlimit(RLIMIT_AS, &space) != 0) std::_Exit(4);
     GlmLoadOptions options{c.flags, c.threads, discardWarning, nullptr, nullptr, nullptr};
     char* error = nullptr;
-    GlmModel* model = glmLoadOBJ(path.c_str(), &options, &error);
+    GlmModel* model = load(c, path, std::string(), &options, &error);
     if (model) std::_Exit(2);
     std::fprintf(stderr, "%s\n", error ? error : "no message");
     std::_Exit(error && std::string(error) == path + ": out of memory" ? 0 : 3);
@@ -227,9 +245,9 @@ TEST_F(AddressSpaceLimit, ManyGroupsGiveTheError) {
     const std::string path = write("groups.obj", text);
     text.clear();
     text.shrink_to_fit();
-    for (const LoadCase& c :
-         {LoadCase{"exact", GLM_LOAD_EXACT, 1}, LoadCase{"exported", GLM_LOAD_EXPORTED, 1},
-          LoadCase{"exact_on_threads", GLM_LOAD_EXACT, 4}}) {
+    for (const LoadCase& c : {LoadCase{"exact", GLM_LOAD_EXACT, 1, false},
+                              LoadCase{"exported", GLM_LOAD_EXPORTED, 1, false},
+                              LoadCase{"exact_on_threads", GLM_LOAD_EXACT, 4, false}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EXIT(loadUnderLimit(path, c), ::testing::ExitedWithCode(0), "out of memory");
     }
