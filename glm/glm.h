@@ -213,11 +213,13 @@ typedef struct GlmLoadOptions {
 } GlmLoadOptions;
 
 // Reads an OBJ file and the material libraries it names without ending the process on a
-// file it cannot use (running out of memory still ends it).
+// file it cannot use or on running out of memory.
 // Null options mean a zero-initialised record: the exporters' rules on every core. Returns the
 // model (released with glmFreeModel), or null when the file cannot be used; then, when `error` is
 // not null, *error is one malloc'd message "<file>:<line>: <what>" (the line where one applies, no
-// line end) that the caller releases with free; *error is null after a success. Nothing
+// line end; "<file>: out of memory" when an allocation failed, everything built freed) that
+// the caller releases with free, or null when even that could not be allocated; *error is
+// null after a success. Nothing
 // is printed but warnings, and those only without a callback; each warning is one
 // message "<file>:<line>: <what>" to the callback. Every thread count gives the same model.
 //
