@@ -130,6 +130,18 @@ void _glmAllocateOBJ(GlmObjParse* parse) {
     // triangle it does not reach fails the read.
     model->triangles =
         static_cast<GlmTriangle*>(allocate(size_t(model->trianglecount) * sizeof(GlmTriangle)));
+    if (parse->counts.lines) {
+        model->linecount = uint32_t(parse->counts.lines);
+        model->lines = static_cast<GlmLine*>(allocate(size_t(model->linecount) * sizeof(GlmLine)));
+    }
+    if (parse->counts.points) {
+        model->pointcount = uint32_t(parse->counts.points);
+        model->points =
+            static_cast<uint32_t*>(allocate(size_t(model->pointcount) * sizeof(uint32_t)));
+    }
+    if (parse->extras.smoothingNamed)
+        model->smoothing =
+            static_cast<uint32_t*>(allocate(size_t(model->trianglecount) * sizeof(uint32_t)));
     for (GlmGroupSlot& slot : parse->groups.records) {
         slot.group->trianglecount = slot.capacity;
         slot.group->triangles =
@@ -139,6 +151,8 @@ void _glmAllocateOBJ(GlmObjParse* parse) {
     parse->counts.normalsEnd = model->normalcount;
     parse->counts.texcoordsEnd = model->texcoordcount;
     parse->counts.trianglesEnd = model->trianglecount;
+    parse->counts.linesEnd = model->linecount;
+    parse->counts.pointsEnd = model->pointcount;
 }
 
 // The filling pass.
@@ -150,6 +164,7 @@ static bool fillPass(GlmObjParse* parse) {
     GlmObjCounts& counts = parse->counts;
     if (!parse->part) {  // a part starts where the parts before it end
         counts.vertices = counts.normals = counts.texcoords = counts.triangles = 0;
+        counts.lines = counts.points = 0;
         parse->libraries.material = 0;
         if (!Exported) _glmMapMaterials(parse);
     }
@@ -168,7 +183,8 @@ static bool fillPass(GlmObjParse* parse) {
     if (parse->failure->failed) return false;
     bool complete = counts.vertices == counts.verticesEnd && counts.normals == counts.normalsEnd &&
                     counts.texcoords == counts.texcoordsEnd &&
-                    counts.triangles == counts.trianglesEnd &&
+                    counts.triangles == counts.trianglesEnd && counts.lines == counts.linesEnd &&
+                    counts.points == counts.pointsEnd &&
                     parse->groups.selected == parse->groups.selections.size();
     for (const GlmGroupSlot& slot : parse->groups.records)
         complete = complete && slot.filled == slot.capacity;
@@ -186,6 +202,17 @@ bool _glmFillOBJ(GlmObjParse* parse) {
 }
 
 // The entry points.
+
+// Exported rules: one warning for all the numbers spelled as NaN or infinity.
+static void warnSpelledNumbers(GlmObjParse* parse) {
+    const GlmObjExported& extras = parse->extras;
+    if (extras.spelledNumbers == 0) return;
+    _glmWarnOBJ(parse,
+                "%s:%" PRIu64 ": %" PRIu64
+                " number%s spelled as NaN or infinity, the first on this line; read as spelled.",
+                parse->text.path, extras.firstSpelledLine, extras.spelledNumbers,
+                extras.spelledNumbers == 1 ? "" : "s");
+}
 
 static void failCannotRead(GlmObjParse* parse, const char* filename) {
     if (_glmSetTextProblem(parse->failure, parse->text, "glmReadOBJ()")) return;
@@ -233,7 +260,10 @@ static GlmModel* parseWhole(const GlmTextSource& source, GlmReadFailure* failure
         failCannotRead(&parse, filename);
         ok = false;
     }
-    if (ok && exported) _glmCutPolygons(&parse);
+    if (ok && exported) {
+        _glmCutPolygons(&parse);
+        warnSpelledNumbers(&parse);
+    }
     _glmTextClose(&parse.text);
     if (!ok) {
         glmFreeModel(model);

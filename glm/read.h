@@ -579,17 +579,20 @@ inline bool _glmStartsCorner(const char* p) {
 // kGlmExportedRules): adding a statement is a value here, its word in _glmStatementOf, a
 // handler for each pass that reads it and their row in the tables.
 enum GlmStatement : uint8_t {
-    GLM_STATEMENT_OTHER,     // a word the rules do not read: the line is skipped
-    GLM_STATEMENT_COMMENT,   // a word beginning with '#': the line is skipped
-    GLM_STATEMENT_VERTEX,    // v
-    GLM_STATEMENT_NORMAL,    // vn
-    GLM_STATEMENT_TEXCOORD,  // vt
-    GLM_STATEMENT_REFUSED,   // exact rules: another word beginning with v, which fails the read
-    GLM_STATEMENT_FACE,      // f
-    GLM_STATEMENT_GROUP,     // g
-    GLM_STATEMENT_OBJECT,    // o
-    GLM_STATEMENT_LIBRARY,   // mtllib
-    GLM_STATEMENT_MATERIAL,  // usemtl
+    GLM_STATEMENT_OTHER,      // a word the rules do not read: the line is skipped
+    GLM_STATEMENT_COMMENT,    // a word beginning with '#': the line is skipped
+    GLM_STATEMENT_VERTEX,     // v
+    GLM_STATEMENT_NORMAL,     // vn
+    GLM_STATEMENT_TEXCOORD,   // vt
+    GLM_STATEMENT_REFUSED,    // exact rules: another word beginning with v, which fails the read
+    GLM_STATEMENT_FACE,       // f
+    GLM_STATEMENT_GROUP,      // g
+    GLM_STATEMENT_OBJECT,     // o
+    GLM_STATEMENT_LIBRARY,    // mtllib
+    GLM_STATEMENT_MATERIAL,   // usemtl
+    GLM_STATEMENT_LINE,       // exported rules: l
+    GLM_STATEMENT_POINT,      // exported rules: p
+    GLM_STATEMENT_SMOOTHING,  // exported rules: s
     GLM_STATEMENT_COUNT
 };
 
@@ -631,6 +634,12 @@ inline GlmStatement _glmStatementOf(std::string_view word) {
                     return GLM_STATEMENT_GROUP;
                 case 'o':
                     return GLM_STATEMENT_OBJECT;
+                case 'l':
+                    return GLM_STATEMENT_LINE;
+                case 'p':
+                    return GLM_STATEMENT_POINT;
+                case 's':
+                    return GLM_STATEMENT_SMOOTHING;
                 default:
                     return GLM_STATEMENT_OTHER;
             }
@@ -757,6 +766,8 @@ struct GlmObjPart {
 struct GlmObjCounts {
     uint64_t vertices, normals, texcoords, triangles;
     uint64_t verticesEnd, normalsEnd, texcoordsEnd, trianglesEnd;
+    uint64_t lines, points;  // exported rules: line segments and points
+    uint64_t linesEnd, pointsEnd;
 };
 
 // The group records and which one is current.
@@ -769,11 +780,12 @@ struct GlmObjGroups {
     // The record each group (and, exported, object and material) statement selects, as the
     // first pass found it; the second pass follows the list instead of looking names up.
     std::vector<uint32_t> selections;
-    size_t selected;        // selections followed so far
-    uint32_t currentIndex;  // index of the current record
-    GlmGroupSlot* current;  // the filling pass's current record
-    GlmGroup* replayed;     // the current group of a replay of part events
-    std::string name;       // exported: the current group's name
+    std::vector<uint32_t> materials;  // exported: the material current at each selection
+    size_t selected;                  // selections followed so far
+    uint32_t currentIndex;            // index of the current record
+    GlmGroupSlot* current;            // the filling pass's current record
+    GlmGroup* replayed;               // the current group of a replay of part events
+    std::string name;                 // exported: the current group's name
 };
 
 // The material libraries and the current material.
@@ -787,9 +799,22 @@ struct GlmObjLibraries {
     GlmMaterialMerge merge;    // exported: the libraries merged so far
 };
 
+// A corner of an l or p statement as written: a vertex index and, for "v/vt", a texture
+// coordinate index.
+struct GlmLineCorner {
+    int32_t vertex;
+    int32_t texcoord;
+    bool hasTexcoord;
+};
+
 // What only the exported rules keep.
 struct GlmObjExported {
-    std::vector<GlmPolygon> polygons;  // polygons the fan may not suit
+    std::vector<GlmPolygon> polygons;    // polygons the fan may not suit
+    std::vector<GlmLineCorner> corners;  // of the l or p statement being read
+    bool smoothingNamed;                 // counting: an s line names a group other than 0
+    uint32_t smoothingGroup;             // filling: the current s group
+    uint64_t spelledNumbers;             // numbers spelled as NaN or infinity, as read so far
+    uint64_t firstSpelledLine;           // the line of the first
 };
 
 // The state of a pass over an OBJ file, or over one part of it.
@@ -838,11 +863,27 @@ bool _glmFillVt(GlmObjParse* parse);
 // Exact rules: a word beginning with v that names no coordinate fails the read.
 bool _glmRefuseV(GlmObjParse* parse);
 
+// Lines and points (read_lines.cpp), exported rules: l, p, and the segment of a two-corner
+// face.
+bool _glmCountL(GlmObjParse* parse);
+bool _glmFillL(GlmObjParse* parse);
+bool _glmCountP(GlmObjParse* parse);
+bool _glmFillP(GlmObjParse* parse);
+// The segment between two resolved corners in the next slot of the model's lines, with the
+// current material; false, with the failure set, when there is no slot left.
+bool _glmStoreSegment(GlmObjParse* parse, const uint32_t vertices[2], const uint32_t texcoords[2]);
+
 // Faces (read_faces.cpp): f, and the exported rules' cutting of polygons after the pass.
 bool _glmCountF(GlmObjParse* parse);
 bool _glmFillF(GlmObjParse* parse);
 // Exported rules: each polygon of four or more corners that is not convex is cut again.
 void _glmCutPolygons(GlmObjParse* parse);
+// An index as written made one that names an existing element of `kind` ("vertex",
+// "texture coordinate", "normal"): a negative index counts back from the `read` items
+// before the statement. One that names none fails the read, but by the exported rules a
+// texture coordinate or normal index becomes 0 with a warning. False on a failure.
+bool _glmResolveIndex(GlmObjParse* parse, const char* kind, int32_t written, uint64_t read,
+                      uint32_t total, uint32_t* index);
 
 // The quick look at a face line by the counting scan and pass: its corners when every one
 // is plain: fields of digits with an optional leading minus, joined by single slashes, no
@@ -874,6 +915,10 @@ bool _glmGroupRecord(GlmObjParse* parse, const std::string& name, uint32_t* inde
 bool _glmSelectRecord(GlmObjParse* parse, const std::string& name, uint32_t material);
 // Exported rules: the record of the current group and `material`, found or filed anew.
 bool _glmSelectMaterialRecord(GlmObjParse* parse, uint32_t material);
+// Exported rules: the smoothing group statement s. The counting pass notes whether the file
+// names a group; the filling pass makes the group current for the triangles after it.
+bool _glmCountS(GlmObjParse* parse);
+bool _glmFillS(GlmObjParse* parse);
 
 // Libraries and materials (read_materials.cpp): mtllib, usemtl.
 bool _glmCountMtllib(GlmObjParse* parse);
@@ -911,6 +956,9 @@ inline constexpr GlmStatementRule kGlmExactRules[] = {
     {nullptr, nullptr},          // o
     {_glmCountMtllib, nullptr},  // mtllib
     {nullptr, _glmFillUsemtl},   // usemtl
+    {nullptr, nullptr},          // l
+    {nullptr, nullptr},          // p
+    {nullptr, nullptr},          // s
 };
 
 inline constexpr GlmStatementRule kGlmExportedRules[] = {
@@ -925,6 +973,9 @@ inline constexpr GlmStatementRule kGlmExportedRules[] = {
     {_glmCountO, _glmFillO},            // o
     {_glmCountMtllib, nullptr},         // mtllib
     {_glmCountUsemtl, _glmFillUsemtl},  // usemtl
+    {_glmCountL, _glmFillL},            // l
+    {_glmCountP, _glmFillP},            // p
+    {_glmCountS, _glmFillS},            // s
 };
 
 static_assert(sizeof kGlmExactRules / sizeof kGlmExactRules[0] == GLM_STATEMENT_COUNT &&

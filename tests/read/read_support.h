@@ -155,6 +155,21 @@ inline void expectSameModel(const GlmModel* a, const GlmModel* b) {
     }
     EXPECT_EQ(g == nullptr, h == nullptr);
     EXPECT_EQ(std::memcmp(a->position, b->position, sizeof a->position), 0);
+    sameFloats(a->colors, b->colors, (size_t(a->vertexcount) + 1) * 3, "colors");
+    ASSERT_EQ(a->linecount, b->linecount);
+    EXPECT_EQ(a->lines == nullptr, b->lines == nullptr);
+    if (a->lines && b->lines) {
+        EXPECT_EQ(std::memcmp(a->lines, b->lines, a->linecount * sizeof(GlmLine)), 0) << "lines";
+    }
+    ASSERT_EQ(a->pointcount, b->pointcount);
+    EXPECT_EQ(a->points == nullptr, b->points == nullptr);
+    if (a->points && b->points) {
+        EXPECT_EQ(std::memcmp(a->points, b->points, a->pointcount * sizeof(uint32_t)), 0);
+    }
+    EXPECT_EQ(a->smoothing == nullptr, b->smoothing == nullptr);
+    if (a->smoothing && b->smoothing) {
+        EXPECT_EQ(std::memcmp(a->smoothing, b->smoothing, a->trianglecount * sizeof(uint32_t)), 0);
+    }
 }
 
 // Test names for a table of cases that carry a `name`.
