@@ -207,8 +207,11 @@ typedef struct GlmLoadOptions {
     // Reads a material library: malloc'd bytes (their count through size) that the library
     // frees, or null when there is no such file. Null: the file system.
     char* (*readfile)(void* context, const char* path, size_t* size);
-    // Told the bytes read so far of the total, at most about a hundred times a load;
-    // a non-zero return stops the load, which then fails with "stopped". Null: none.
+    // Told how far the load is in bytes of the OBJ text, `done` of `total` (each of the
+    // reader's two passes over the text counts for half), from the caller's thread, at most
+    // about a hundred times a load and, when it succeeds, last with done == total; total is
+    // 0 while it is not known (a pipe's first pass). A non-zero return stops the load, which then fails with
+    // "<file>: stopped" and leaves nothing allocated. Null: none.
     int (*progress)(void* context, uint64_t done, uint64_t total);
 } GlmLoadOptions;
 
@@ -247,9 +250,12 @@ typedef struct GlmLoadOptions {
 VARNEL_GLM_API GlmModel* glmLoadOBJ(const char* filename, const GlmLoadOptions* options,
                                     char** error);
 
-// glmLoadOBJ on `size` bytes of OBJ text in memory instead of a file: `name` stands for
-// the file in messages and in the model's filepath, and its folder is where libraries are
-// looked for (through options->readfile when it is set). The text is not kept.
+// glmLoadOBJ on `size` bytes of OBJ text in memory instead of a file: the model, warnings
+// and failure a file of those bytes gives, by either rules and on any number of threads.
+// `name` stands for the file in messages and in the model's filepath, and its folder is
+// where libraries are looked for (through options->readfile when it is set). The text
+// needs no line feed at its end; it is read where it lies, during the call only. A null
+// name, or a null text with a non-zero size, is an error.
 VARNEL_GLM_API GlmModel* glmLoadOBJFromMemory(const char* text, size_t size, const char* name,
                                               const GlmLoadOptions* options, char** error);
 
