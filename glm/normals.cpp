@@ -191,6 +191,35 @@ Scratch<float> facetsInTriangleOrder(const GlmModel* model, const char* operatio
     return copy;
 }
 
+// Normalises vectors first to last (three floats each, side by side), two at a time
+// through the vector unit where there is one, rounded exactly as normalize() rounds.
+void normalizeAll(float* vectors, size_t count) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128d one = _mm_set1_pd(1.0);
+    for (; i + 2 <= count; i += 2) {
+        float* p = vectors + 3 * i;
+        const __m128d x = _mm_set_pd(p[3], p[0]);
+        const __m128d y = _mm_set_pd(p[4], p[1]);
+        const __m128d z = _mm_set_pd(p[5], p[2]);
+        __m128d length = _mm_sqrt_pd(
+            _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, x), _mm_mul_pd(y, y)), _mm_mul_pd(z, z)));
+        // A zero vector is divided by 1 instead, which leaves it as it is.
+        const __m128d zero = _mm_cmpeq_pd(length, _mm_setzero_pd());
+        length = _mm_or_pd(_mm_andnot_pd(zero, length), _mm_and_pd(zero, one));
+        double nx[2], ny[2], nz[2];
+        _mm_storeu_pd(nx, _mm_div_pd(x, length));
+        _mm_storeu_pd(ny, _mm_div_pd(y, length));
+        _mm_storeu_pd(nz, _mm_div_pd(z, length));
+        const float pair[6] = {static_cast<float>(nx[0]), static_cast<float>(ny[0]),
+                               static_cast<float>(nz[0]), static_cast<float>(nx[1]),
+                               static_cast<float>(ny[1]), static_cast<float>(nz[1])};
+        std::memcpy(p, pair, sizeof pair);
+    }
+#endif
+    for (; i < count; ++i) normalize(vectors + 3 * i);
+}
+
 inline bool names(uint32_t vertex, uint32_t vertexcount) {
     return vertex - 1 < vertexcount;
 }
@@ -283,8 +312,9 @@ constexpr uint32_t kOwnGroup = 0;
 // corner (3 t + k for corner k of triangle t) to the lowest: one walk over the triangles
 // backwards, each one's corners from 2 to 0, meets every vertex's corners in that order,
 // so no per-vertex list is built, and the first corner met at a vertex is its
-// reference's. joins(t, r) says whether the facet of triangle t joins at a vertex whose
-// reference is triangle r; group(t) which normal a corner of t gets that does not.
+// reference's. After joins.triangle(t), joins(r) says whether the facet of triangle t joins
+// at a vertex whose reference is triangle r; group(t) which normal a corner of t gets that
+// does not.
 // With checkOrder, returns false as soon as some triangle t has a facetidx other than
 // t + 1, the order facets is read in.
 template <typename Joins, typename Group>
@@ -308,6 +338,8 @@ bool walkCorners(GlmModel* model, const float* facets, bool checkOrder, Walk* wa
         if (checkOrder && tri.facetidx != t + 1) return false;
         const uint32_t* corners = tri.vertexidx;
         const float* facet = facets + 3 * static_cast<size_t>(t);
+        const float f0 = facet[0], f1 = facet[1], f2 = facet[2];
+        joins.triangle(t);
         uint32_t kind = 0;
         for (int k = 2; k >= 0; --k) {
             const uint32_t vertex = corners[k];
@@ -317,9 +349,11 @@ bool walkCorners(GlmModel* model, const float* facets, bool checkOrder, Walk* wa
             }
             VertexState& v = state[vertex];
             const uint32_t r = v.reference ? v.reference : t + 1;
-            const bool joined = joins(t, (r & ~kJoined) - 1);
+            const bool joined = joins((r & ~kJoined) - 1);
             float* sum = sums + 3 * static_cast<size_t>(vertex);
-            for (int a = 0; a < 3; ++a) sum[a] += joined ? facet[a] : 0.0f;
+            sum[0] += joined ? f0 : 0.0f;
+            sum[1] += joined ? f1 : 0.0f;
+            sum[2] += joined ? f2 : 0.0f;
             v.reference = joined ? r | kJoined : r;
             const uint32_t g = group(t);
             if (joined || g == kOwnGroup) {
@@ -394,8 +428,7 @@ void numberNormals(GlmModel* model, Walk* walk, const float* facets, const char*
     if (identity) {
         model->normals = walk->sums.release();
         model->normals[0] = model->normals[1] = model->normals[2] = 0.0f;
-        for (uint32_t v = 1; v <= vertexcount; ++v)
-            normalize(model->normals + 3 * static_cast<size_t>(v));
+        normalizeAll(model->normals + 3, vertexcount);
         return;
     }
 
@@ -442,6 +475,33 @@ void numberNormals(GlmModel* model, Walk* walk, const float* facets, const char*
     }
 }
 
+// Averaging against a crease angle: the facet of the current triangle, converted once,
+// joins where its dot product with the reference's exceeds the threshold.
+struct CreaseJoin {
+    const float* facets;
+    float cosAngle;
+    double x = 0, y = 0, z = 0;
+
+    void triangle(uint32_t t) {
+        const float* f = facets + 3 * static_cast<size_t>(t);
+        x = f[0], y = f[1], z = f[2];
+    }
+    bool operator()(uint32_t reference) const {
+        const float* r = facets + 3 * static_cast<size_t>(reference);
+        return z * r[2] + y * r[1] + x * r[0] > cosAngle;
+    }
+};
+
+// Averaging by smoothing group: the current triangle joins where the reference is in the
+// same group and the group is not 0.
+struct GroupJoin {
+    const uint32_t* groups;
+    uint32_t group;
+
+    void triangle(uint32_t t) { group = groups ? groups[t] : 0; }
+    bool operator()(uint32_t reference) const { return group != 0 && group == groups[reference]; }
+};
+
 // Allocates the walk's arrays: a state and a sum per vertex, a byte per triangle.
 Walk makeWalk(const GlmModel* model, const char* operation) {
     Walk walk;
@@ -477,10 +537,7 @@ void glmVertexNormals(GlmModel* model, float angle) {
     const float* facets = walkModel(
         model, &walk, &copy, operation,
         [cosAngle](const float* f) {
-            return [f, cosAngle](uint32_t t, uint32_t r) {
-                return dot(f + 3 * static_cast<size_t>(t), f + 3 * static_cast<size_t>(r)) >
-                       cosAngle;
-            };
+            return CreaseJoin{f, cosAngle};
         },
         [](uint32_t) { return kOwnGroup; });
     numberNormals(model, &walk, facets, operation, "glmVertexNormals(): vertex w/o a triangle\n");
@@ -501,9 +558,8 @@ void glmSmoothingNormals(GlmModel* model) {
     // same non-zero group; those of other non-zero groups share one normal per group there.
     const float* facets = walkModel(
         model, &walk, &copy, operation,
-        [group](const float*) {
-            return
-                [group](uint32_t t, uint32_t r) { return group(t) != 0 && group(t) == group(r); };
+        [groups](const float*) {
+            return GroupJoin{groups, 0};
         },
         group);
     numberNormals(model, &walk, facets, operation,
