@@ -219,25 +219,31 @@ static void failCannotRead(GlmObjParse* parse, const char* filename) {
     _glmSetFailure(parse->failure, "glmReadOBJ()", "can't read data file \"%s\".", filename);
 }
 
-GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
-                       const GlmLoadOptions* options) {
-    GLM_ASSERT(filename);
-    GLM_ASSERT(failure);
-    *failure = GlmReadFailure{};
-    GlmModel* parallel = nullptr;
-    if (options && _glmParseOBJParallel(filename, failure, options, &parallel)) return parallel;
-    const GlmLoadOptions exact{GLM_LOAD_EXACT, 1, nullptr, nullptr, nullptr, nullptr};
+// The one-thread reading of the source's text: both passes.
+static GlmModel* parseWhole(const GlmTextSource& source, GlmReadFailure* failure,
+                            const GlmLoadOptions* options, GlmLoadProgress* progress) {
+    const char* filename = source.path;
     GlmObjParse parse{};
     parse.failure = failure;
-    parse.options = options ? options : &exact;
-    if (!_glmTextOpen(&parse.text, filename)) {
+    parse.options = options;
+    if (!_glmTextOpen(&parse.text, source)) {
         if (!_glmSetTextProblem(failure, parse.text, "glmReadOBJ()"))
             _glmSetFailure(failure, "glmReadOBJ()", "can't open data file \"%s\".", filename);
         return nullptr;
     }
+    parse.text.progress = progress;
+    parse.text.tellsProgress = true;
+    if (parse.text.bounded) progress->total = parse.text.limit - parse.text.begin;
+    // The text, the libraries parsed and the model are released on every way out but a
+    // success, a failed allocation included.
+    auto release = _glmOnExit([&parse] {
+        _glmTextClose(&parse.text);
+        _glmSettleLibraries(&parse, false);
+        if (parse.model) glmFreeModel(parse.model);
+    });
     GlmModel* model = static_cast<GlmModel*>(_glmCalloc(1, sizeof(GlmModel), "glmReadOBJ()"));
-    model->filepath = _glmStrdup(filename, "glmReadOBJ()");
     parse.model = model;
+    model->filepath = _glmStrdup(filename, "glmReadOBJ()");
     const bool exported = _glmExported(&parse);
     bool ok = exported ? countPass<true>(&parse) : countPass<false>(&parse);
     _glmSettleLibraries(&parse, ok && !exported);
@@ -265,10 +271,33 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
         _glmCutPolygons(&parse);
         warnSpelledNumbers(&parse);
     }
-    _glmTextClose(&parse.text);
-    if (!ok) {
+    if (!ok) return nullptr;
+    parse.model = nullptr;  // the caller's
+    return model;
+}
+
+GlmModel* _glmParseOBJ(const GlmTextSource& source, GlmReadFailure* failure,
+                       const GlmLoadOptions* options) {
+    GLM_ASSERT(source.path);
+    GLM_ASSERT(failure);
+    *failure = GlmReadFailure{};
+    const GlmLoadOptions exact{GLM_LOAD_EXACT, 1, nullptr, nullptr, nullptr, nullptr};
+    GlmLoadProgress progress;
+    if (options) {
+        progress.callback = options->progress;
+        progress.context = options->context;
+    }
+    GlmModel* model = nullptr;
+    if (!options || !_glmParseOBJParallel(source, failure, options, &progress, &model))
+        model = parseWhole(source, failure, options ? options : &exact, &progress);
+    // A stop ends the load however the reading it cut short ended.
+    if (model && !_glmProgressFinish(&progress)) {
         glmFreeModel(model);
-        return nullptr;
+        model = nullptr;
+    }
+    if (progress.stopped.load()) {
+        *failure = GlmReadFailure{};
+        _glmSetFailure(failure, "glmReadOBJ()", "%s: stopped", source.path);
     }
     return model;
 }

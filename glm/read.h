@@ -58,10 +58,13 @@ struct GlmReadFailure {
 // early, marked as changed. The buffer holds one block and the line in part before it,
 // more only for a longer line. A pipe or FIFO is read once and kept whole in the buffer,
 // up to its limit, for the second pass. Character and block devices and sockets are
-// refused.
+// refused. Text in memory is handed out in place, a block's complete lines at a time;
+// only its end, whose slack would lie past the caller's bytes, is copied.
 struct GlmText {
     int fd = -1;           // open for reading, or -1
     const char* path;      // for messages
+    const char* memory;    // text in memory: the caller's bytes, read in place; else null
+    uint64_t memorySize;   // bytes at memory: lines in place end kGlmTextSlack before it
     bool stream;           // a pipe or FIFO: its text is kept in the buffer as it is read
     size_t block;          // bytes asked of each read
     uint64_t streamLimit;  // the most bytes a stream may give
@@ -85,6 +88,8 @@ struct GlmText {
     uint64_t line;    // line number of p, from 1
     // Where the buffer goes when the text is closed, or null: freed.
     struct GlmTextSpare* spare;
+    struct GlmLoadProgress* progress;  // told of the bytes each refill reads, or null
+    bool tellsProgress;                // read on the caller's thread, which calls the callback
 };
 
 // Why _glmTextOpen refused a file or a read failed.
@@ -93,6 +98,8 @@ enum GlmTextProblem {
     GLM_TEXT_NOT_FILE_OR_PIPE,  // a character or block device, or a socket
     GLM_TEXT_TOO_LONG,          // a stream that gives more than its limit
     GLM_TEXT_READ_ERROR,        // the system reported a read error
+    GLM_TEXT_STOPPED,           // the progress callback asked the load to stop (the load,
+                                // not the text, reports it)
 };
 
 // Bytes read per block.
@@ -122,6 +129,32 @@ struct GlmTextSizes {
     GlmTextSpare* spare = nullptr;
 };
 
+// Where a text comes from: the file at `path`, or `size` bytes at `bytes` that stand for a
+// file of that name (messages name it, and libraries are found beside it).
+struct GlmTextSource {
+    const char* path;
+    const char* bytes;  // null: the file
+    size_t size;
+};
+
+// A load's progress: the bytes its texts have read in both passes, told to the options'
+// callback by the caller's thread, and whether the callback asked to stop. Texts read on
+// other threads only add their bytes; the caller's thread tells the sum.
+struct GlmLoadProgress {
+    int (*callback)(void* context, uint64_t done, uint64_t total) = nullptr;
+    void* context = nullptr;
+    uint64_t total = 0;             // bytes of the OBJ text; 0 while not known (a pipe)
+    std::atomic<uint64_t> read{0};  // bytes read by every pass: done is half of it
+    std::atomic<bool> stopped{false};
+    uint64_t due = 0;  // the next call is made once done reaches it
+};
+// Adds `bytes` read to the progress and, when `tell`, calls the callback once a hundredth
+// of the total more is done (a pipe of unknown length: each time done doubles) and before
+// done reaches the total, which _glmProgressFinish tells. False once the load must stop.
+bool _glmProgressRead(GlmLoadProgress* progress, uint64_t bytes, bool tell);
+// The last call, done == total, on the caller's thread. False when the load must stop.
+bool _glmProgressFinish(GlmLoadProgress* progress);
+
 // Opens `path` for reading; false when it cannot be opened, is a directory, or is
 // neither a regular file nor a pipe (then `problem` says so). A FIFO without a writer
 // gives no text instead of waiting for one.
@@ -132,6 +165,15 @@ bool _glmTextOpen(GlmText* text, const char* path, const GlmTextSizes& sizes = G
 // opened or is not a regular file.
 bool _glmTextOpenRange(GlmText* text, const char* path, uint64_t begin, uint64_t end, uint64_t line,
                        const GlmTextSizes& sizes = GlmTextSizes{});
+// Opens `size` bytes at `bytes` as a text named `name`, which the bytes must outlive. The
+// bytes need no line feed at the end and nothing readable after them.
+void _glmTextOpenMemory(GlmText* text, const char* name, const char* bytes, size_t size,
+                        const GlmTextSizes& sizes = GlmTextSizes{});
+// _glmTextOpen or _glmTextOpenRange on the file or the bytes of `source`.
+bool _glmTextOpen(GlmText* text, const GlmTextSource& source,
+                  const GlmTextSizes& sizes = GlmTextSizes{});
+bool _glmTextOpenRange(GlmText* text, const GlmTextSource& source, uint64_t begin, uint64_t end,
+                       uint64_t line, const GlmTextSizes& sizes = GlmTextSizes{});
 void _glmTextClose(GlmText* text);
 // Back to the first byte for another pass, which reads exactly the bytes this one did;
 // false on a read failure.
@@ -995,16 +1037,30 @@ const char* _glmCountLines(const char* p, const char* end, GlmLineCounts* counts
 // with the same failure and warnings, or false when the file is better read whole on one
 // thread (too small, not a regular file, rules without a parallel reading, or any
 // failure, which the one-thread reading then reports). Sets *model on success.
-bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
-                          const GlmLoadOptions* options, GlmModel** model);
+// Its texts add to `progress` and stop with it; then it returns true and a null model.
+bool _glmParseOBJParallel(const GlmTextSource& source, GlmReadFailure* failure,
+                          const GlmLoadOptions* options, GlmLoadProgress* progress,
+                          GlmModel** model);
+// The same on a file, with no progress to tell.
+inline bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
+                                 const GlmLoadOptions* options, GlmModel** model) {
+    GlmLoadProgress progress;
+    return _glmParseOBJParallel(GlmTextSource{filename, nullptr, 0}, failure, options, &progress,
+                                model);
+}
 // Test hook: the fewest bytes a part is given, so that small files come in many parts.
 extern uint64_t _glmPartMinimumBytes;
 
-// Reads the OBJ file and its material library by the options' rules (null: the exact
-// rules, warnings on standard output). Returns the new model, or null with `failure` set;
-// nothing is left allocated then.
-GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
+// Reads the OBJ file, or the text in memory standing for it, and its material library by
+// the options' rules (null: the exact rules, warnings on standard output), telling the
+// options' progress callback. Returns the new model, or null with `failure` set ("<file>:
+// stopped" when the callback stopped it); nothing is left allocated then.
+GlmModel* _glmParseOBJ(const GlmTextSource& source, GlmReadFailure* failure,
                        const GlmLoadOptions* options = nullptr);
+inline GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
+                              const GlmLoadOptions* options = nullptr) {
+    return _glmParseOBJ(GlmTextSource{filename, nullptr, 0}, failure, options);
+}
 
 // The MTL reader (read_mtl.cpp).
 
