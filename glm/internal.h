@@ -75,11 +75,13 @@ char* _glmDirectory(const char* path);
 // `name` in the directory of `path`: the directory part and the name joined.
 std::string _glmPathBeside(const char* path, const std::string& name);
 
-// Who reconciles a mode: the value picks the operation's own warning texts.
-enum class ModeUser { Draw = 0, Write = 1 };
+// Who reconciles a mode: the value picks the operation's own warning texts (glmSaveOBJ
+// has none: it prints nothing).
+enum class ModeUser { Draw = 0, Write = 1, Save = 2 };
 
 // Drops every bit of `mode` the model cannot serve, in the fixed order glm.h states, and
-// prints one warning line on standard output for each dropped bit. Returns what is left.
+// prints one warning line on standard output for each dropped bit (none for the saver).
+// Returns what is left.
 uint32_t _glmReconcileMode(const GlmModel* model, uint32_t mode, ModeUser user);
 
 // Frees the model's materials with their names and map paths; no materials afterwards.
