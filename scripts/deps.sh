@@ -22,8 +22,9 @@ install_missing() {
         DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 }
 
-# What building the library, the sliders and the demo needs.
-BUILD_PACKAGES=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri)
+# What building the library, the sliders, the demo and the viewer needs (the viewer reads
+# and writes its images with stb_image).
+BUILD_PACKAGES=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libstb-dev)
 # What the tests add: GoogleTest, a virtual X server and X input, Python for the demo's
 # end-to-end tests and the model generator, pkg-config for the install test, and valgrind
 # for the reader's memcheck run.
