@@ -124,7 +124,11 @@ void drawBatch(const ViewBatch& batch) {
     sendArray(GL_NORMAL_ARRAY, batch.normals);
     sendArray(GL_TEXTURE_COORD_ARRAY, batch.texcoords);
     sendArray(GL_COLOR_ARRAY, batch.colors);
-    glDrawArrays(batch.primitive, 0, static_cast<GLsizei>(batch.count()));
+    if (batch.indices.empty())
+        glDrawArrays(batch.primitive, 0, static_cast<GLsizei>(batch.corners()));
+    else
+        glDrawElements(batch.primitive, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT,
+                       batch.indices.data());
 }
 
 void drawModel() {
@@ -153,7 +157,7 @@ void drawModel() {
         sendArray(GL_NORMAL_ARRAY, {});
         sendArray(GL_TEXTURE_COORD_ARRAY, {});
         sendArray(GL_COLOR_ARRAY, {});
-        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(view.normalLines.count()));
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(view.normalLines.corners()));
     }
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);

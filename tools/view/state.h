@@ -48,14 +48,16 @@ struct ViewScene {
     float firstRotation[16];      // the first view, column-major
 };
 
-// One draw call: the corners of one material's triangles, lines or points, expanded
-// into client arrays (three floats a position, normal and colour, two a texture
-// coordinate; an array left empty is not sent).
+// One draw call: one material's triangles, lines or points as client arrays (three
+// floats a position, normal and colour, two a texture coordinate; an array left empty is
+// not sent). Triangles list their corners by index, each distinct corner stored once;
+// lines and points are drawn in the arrays' order.
 struct ViewBatch {
     uint32_t primitive;  // GL_TRIANGLES, GL_LINES or GL_POINTS
     uint32_t material;   // index into the model's materials (0 when drawn in one colour)
     std::vector<float> positions, normals, texcoords, colors;
-    size_t count() const { return positions.size() / 3; }
+    std::vector<uint32_t> indices;  // three per triangle, into the arrays; empty otherwise
+    size_t corners() const { return positions.size() / 3; }  // distinct ones
 };
 
 // Where the loading of the next file stands, as the window shows it.
