@@ -35,8 +35,11 @@ ViewScene* viewLoadScene(const std::string& path, bool exact, float creaseAngle,
     GlmModel* model = scene->model;
     toolFitModel(model);
     glmComputeFacetNormals(model);
-    // The file's own normals serve only when every corner has one.
-    if (!toolEveryCornerHasNormal(model)) viewCreaseNormals(model, creaseAngle);
+    // The file's own normals serve only when every corner has one. A model of lines and
+    // points alone needs none (and each of its vertices would be reported as without a
+    // triangle).
+    if (model->trianglecount && !toolEveryCornerHasNormal(model))
+        viewCreaseNormals(model, creaseAngle);
     viewFirstRotation(model, scene->firstRotation);
     viewReadImages(scene);
     return scene;

@@ -20,7 +20,7 @@ void viewResetCamera() {
 }
 
 void viewRecomputeNormals() {
-    if (!view.model) return;
+    if (!view.model || !view.model->trianglecount) return;
     progressBegin("varnel-view", "computing normals");
     viewCreaseNormals(view.model, view.creaseAngle);
     progressEnd();
