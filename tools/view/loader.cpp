@@ -61,6 +61,7 @@ void viewShowScene(ViewScene* scene) {
     view.model = scene->model;
     view.batchesStale = true;
     view.failure.clear();
+    view.frameMilliseconds = 0;  // the next frame is followed by one that shows its time
     viewResetCamera();
     glutSetWindowTitle(("varnel-view: " + scene->name).c_str());
 }
@@ -116,7 +117,7 @@ void viewStartLoading(size_t index) {
     job.index = index;
     view.fileIndex = index;
     view.loading.running = true;
-    view.loading.name = path;
+    view.loading.name = path.substr(path.rfind('/') + 1);
     view.loading.fraction = -1;
     job.worker = std::thread(work, path, view.exact, view.creaseAngle);
     glutTimerFunc(kPollMilliseconds, poll, 0);

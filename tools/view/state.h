@@ -63,7 +63,7 @@ struct ViewBatch {
 // Where the loading of the next file stands, as the window shows it.
 struct ViewLoading {
     bool running = false;
-    std::string name;
+    std::string name;      // the file's last component
     double fraction = -1;  // bytes read of the total, or -1 before the reader says
     int pendingStep = 0;   // files stepped over while it ran, taken once it ends
 };
