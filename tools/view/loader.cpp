@@ -88,8 +88,14 @@ void poll(int) {
         done = job.done;
     }
     if (!done) {
-        view.loading.fraction = job.fraction;
-        glutPostRedisplay();
+        // Redrawn only when the figure shown changes: a large model shown meanwhile
+        // would otherwise take time from the reading.
+        const double fraction = job.fraction;
+        if (fraction - view.loading.fraction >= 0.01 ||
+            (fraction < 0) != (view.loading.fraction < 0)) {
+            view.loading.fraction = fraction;
+            glutPostRedisplay();
+        }
         glutTimerFunc(kPollMilliseconds, poll, 0);
         return;
     }
@@ -117,6 +123,7 @@ void viewStartLoading(size_t index) {
     job.index = index;
     view.fileIndex = index;
     view.loading.running = true;
+    glutPostRedisplay();  // the progress line appears
     view.loading.name = path.substr(path.rfind('/') + 1);
     view.loading.fraction = -1;
     job.worker = std::thread(work, path, view.exact, view.creaseAngle);
