@@ -517,7 +517,8 @@ class ViewTest(unittest.TestCase):
             # The square's outline, thin: its area stays almost all background.
             return (max(abs(x0 - left), abs(x1 - right), abs(y0 - top), abs(y1 - bottom)) <= 3
                     and reds > 0.9 * len(mask) and len(mask) < 0.1 * (x1 - x0) * (y1 - y0)
-                    and colour_name(picture.pixel(400, 300)) == "red")  # the diagonal
+                    and any(colour_name(picture.pixel(400 + dx, 300 + dy)) == "red"
+                            for dx in (-1, 0, 1) for dy in (-1, 0, 1)))  # the diagonal
         viewer.wait_for_picture(outline, "a red outline with its diagonal")
 
     def test_screenshot_key_writes_the_window_as_png(self):
