@@ -161,11 +161,13 @@ const char* mapPath(const GlmMaterial& material, uint32_t which) {
     return path && *path ? path : nullptr;
 }
 
-// The largest power of two not above `limit` that is at least `size`, or `limit`.
+// The power of two nearest to `size`, at most `limit` (itself a power of two): an image
+// is scaled by less than a half either way, and never grows to four times its memory.
 int textureSide(int size, int limit) {
     int side = 1;
-    while (side < size && side < limit) side *= 2;
-    return std::min(side, limit);
+    while (side * 2 <= size && side < limit) side *= 2;
+    if (side < limit && size - side > 2 * side - size) side *= 2;
+    return side;
 }
 
 }  // namespace
@@ -208,13 +210,13 @@ void viewUploadImages(ViewScene* scene) {
         const int width = textureSide(image.width, limit),
                   height = textureSide(image.height, limit);
         if (image.width > limit || image.height > limit) {
-            char text[160];
-            std::snprintf(text, sizeof text,
-                          "\" is %d x %d, more than this GL's %d; shown at %d x %d", image.width,
+            char size[128];
+            std::snprintf(size, sizeof size,
+                          " is %d x %d, more than this GL's %d; shown at %d x %d", image.width,
                           image.height, static_cast<int>(limit), width, height);
-            scene->warnings.push_back(
-                "texture \"" +
-                (image.diffusePath.empty() ? image.dissolvePath : image.diffusePath) + text);
+            const std::string& path =
+                image.diffusePath.empty() ? image.dissolvePath : image.diffusePath;
+            scene->warnings.push_back("texture \"" + path + "\"" + size);
         }
         std::vector<unsigned char> sized;
         const unsigned char* pixels = image.rgba.data();
