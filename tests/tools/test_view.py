@@ -23,7 +23,8 @@ BACKGROUND = (82, 82, 82)  # the neutral grey behind the model
 SIZE = (800, 600)
 
 # A square facing the eye, textured with a 2 x 2 raw PPM image: red, blue / blue, red;
-# beside it a triangle whose image is not a raw PPM, and a material no face uses.
+# beside it a triangle whose image cannot be decoded, one whose image is a named pipe (no
+# writer ever comes), and a material no face uses.
 TEXTURED_OBJ = """mtllib square.mtl
 v -1 -1 0
 v 1 -1 0
@@ -41,9 +42,12 @@ usemtl checker
 f 1/1/1 2/2/1 3/3/1 4/4/1
 usemtl photo
 f 5/1/1 6/2/1 7/3/1
+usemtl pipe
+f 5/1/1 7/3/1 6/2/1
 """
 TEXTURED_MTL = ("newmtl checker\nKa 1 1 1\nKd 1 1 1\nmap_Kd checker.ppm\n"
-                "newmtl photo\nmap_Kd photo.png\nnewmtl unused\nmap_Kd unused.png\n")
+                "newmtl photo\nmap_Kd photo.png\nnewmtl pipe\nmap_Kd pipe.png\n"
+                "newmtl unused\nmap_Kd unused.png\n")
 CHECKER_PPM = b"P6\n2 2\n255\n" + bytes([255, 0, 0, 0, 0, 255, 0, 0, 255, 255, 0, 0])
 
 # A cube of side 2 with its faces in two triangles each: few and large, so its wireframe
@@ -412,6 +416,7 @@ class ViewTest(unittest.TestCase):
         self.write("square.mtl", TEXTURED_MTL)
         self.write("checker.ppm", CHECKER_PPM)
         self.write("photo.png", b"\x89PNG\r\n\x1a\n")
+        os.mkfifo(os.path.join(self.dir, "pipe.png"))
         report = json.loads(subprocess.run([OBJ, "info", path, "--json"], capture_output=True,
                                            text=True, check=True).stdout)
         if not any(m["diffusemap"] for m in report["materials"]):
@@ -434,7 +439,9 @@ class ViewTest(unittest.TestCase):
         self.assertTrue(top_right[2] > 150 > top_right[0], top_right)
         self.assertEqual(viewer.messages(),
                          ['varnel-view: warning: texture "%s/photo.png" cannot be decoded '
-                          '(first not IHDR); ignored' % self.dir])
+                          '(first not IHDR); ignored' % self.dir,
+                          'varnel-view: warning: texture "%s/pipe.png" is not a regular file; '
+                          'ignored' % self.dir])
 
     def probe(self, path):
         """What the reader gives for the file: {"colors": 1, "lines": 3, "map_Kd": [...]}."""
