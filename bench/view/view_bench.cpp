@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     const int frames = argc == 3 ? std::max(1, std::atoi(argv[2])) : 20;
     std::string error;
     const Clock::time_point loadStart = Clock::now();
-    ViewScene* scene = viewLoadScene(argv[1], false, view.creaseAngle, &error, nullptr, nullptr);
+    ViewScene* scene = viewLoadScene(argv[1], false, view.creaseAngle, &error, nullptr);
     if (!scene) {
         std::fprintf(stderr, "view_bench: %s\n", error.c_str());
         return 1;

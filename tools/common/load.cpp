@@ -4,41 +4,23 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+#include "common/progress.h"
 
-// The reader's callbacks share one context.
-struct LoadContext {
-    std::vector<std::string>* warnings;
-    void (*progress)(void* context, uint64_t done, uint64_t total);
-    void* progressContext;
-};
-
-void collectWarning(void* context, const char* message) {
-    auto* warnings = static_cast<LoadContext*>(context)->warnings;
+static void collectWarning(void* context, const char* message) {
+    auto* warnings = static_cast<std::vector<std::string>*>(context);
     std::string text = message ? message : "";
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     warnings->push_back(text);
 }
 
-int passProgress(void* context, uint64_t done, uint64_t total) {
-    const auto* load = static_cast<LoadContext*>(context);
-    load->progress(load->progressContext, done, total);
-    return 0;
-}
-
-}  // namespace
-
-GlmModel* toolLoadModel(const char* path, bool exact, std::vector<std::string>* warnings,
-                        std::string* error,
-                        void (*progress)(void* context, uint64_t done, uint64_t total),
-                        void* progressContext) {
-    LoadContext context{warnings, progress, progressContext};
+GlmModel* toolLoadModel(const char* path, const ToolLoadSettings& settings,
+                        std::vector<std::string>* warnings, std::string* error) {
     GlmLoadOptions options{};
-    options.flags = exact ? GLM_LOAD_EXACT : GLM_LOAD_EXPORTED;
-    options.threads = 0;
+    options.flags = settings.exact ? GLM_LOAD_EXACT : GLM_LOAD_EXPORTED;
+    options.threads = settings.threads;
     options.warning = collectWarning;
-    options.progress = progress ? passProgress : nullptr;
-    options.context = &context;
+    options.context = warnings;
+    options.progress = settings.progress ? settings.progress : progressCallback;
     char* message = nullptr;
     GlmModel* model = glmLoadOBJ(path, &options, &message);
     if (!model) {
@@ -46,6 +28,13 @@ GlmModel* toolLoadModel(const char* path, bool exact, std::vector<std::string>* 
     }
     std::free(message);
     return model;
+}
+
+GlmModel* toolLoadModel(const char* path, bool exact, std::vector<std::string>* warnings,
+                        std::string* error) {
+    ToolLoadSettings settings;
+    settings.exact = exact;
+    return toolLoadModel(path, settings, warnings, error);
 }
 
 void printWarnings(const char* program, const std::vector<std::string>& warnings) {

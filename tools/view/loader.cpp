@@ -35,13 +35,14 @@ struct Job {
 // worker still runs, and a joinable thread must not meet its destructor.
 Job& job = *new Job;
 
-void noteProgress(void*, uint64_t done, uint64_t total) {
+int noteProgress(void*, uint64_t done, uint64_t total) {
     if (total > 0) job.fraction = static_cast<double>(done) / static_cast<double>(total);
+    return 0;
 }
 
 void work(std::string path, bool exact, float creaseAngle) {
     std::string error;
-    ViewScene* scene = viewLoadScene(path, exact, creaseAngle, &error, noteProgress, nullptr);
+    ViewScene* scene = viewLoadScene(path, exact, creaseAngle, &error, noteProgress);
     std::lock_guard<std::mutex> hold(job.lock);
     job.scene = scene;
     job.error = error;

@@ -22,10 +22,12 @@ void viewCreaseNormals(GlmModel* model, float creaseAngle) {
 }
 
 ViewScene* viewLoadScene(const std::string& path, bool exact, float creaseAngle, std::string* error,
-                         void (*progress)(void* context, uint64_t done, uint64_t total),
-                         void* context) {
+                         int (*progress)(void* context, uint64_t done, uint64_t total)) {
     auto* scene = new ViewScene;
-    scene->model = toolLoadModel(path.c_str(), exact, &scene->warnings, error, progress, context);
+    ToolLoadSettings settings;
+    settings.exact = exact;
+    settings.progress = progress;
+    scene->model = toolLoadModel(path.c_str(), settings, &scene->warnings, error);
     if (!scene->model) {
         delete scene;
         return nullptr;
