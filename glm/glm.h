@@ -5,6 +5,11 @@
 // facet and vertex normals and texture coordinates, welds nearby vertices, writes
 // OBJ and MTL files back, and reads raw PPM (P6) images.
 //
+// Libraries. Everything but drawing is in libvarnel-glm (CMake target Varnel::glm,
+// pkg-config module varnel-glm), which needs no OpenGL. glmDraw and glmCompileList are in
+// libvarnel-glm-gl (Varnel::glm_gl, varnel-glm-gl), which brings libvarnel-glm and libGL
+// with it: a program that draws links that one.
+//
 // Usage:
 //
 //     GlmModel* model = glmReadOBJ("models/table.obj");   // exits with a message on failure
@@ -38,7 +43,9 @@
 #include <stdint.h>
 
 // The header is C11 as well as C++: records are typedef'd structs, enumerations are plain
-// in C and of type uint32_t in C++.
+// in C and of type uint32_t in C++. Only the names marked VARNEL_GLM_API are exported from
+// the shared libraries.
+#define VARNEL_GLM_API __attribute__((visibility("default")))
 #ifdef __cplusplus
 #define VARNEL_GLM_ENUM enum : uint32_t
 extern "C" {
@@ -178,13 +185,13 @@ typedef struct GlmModel {
 } GlmModel;
 
 // Releases the model and everything it owns. Asserts "model".
-void glmFreeModel(GlmModel* model);
+VARNEL_GLM_API void glmFreeModel(GlmModel* model);
 
 // Reads an OBJ file and the material library it names: glmLoadOBJ with the exact rules on
 // the caller's thread. Never returns null: a file that cannot be opened or read ends the
 // process with a message and exit status 1. The caller owns the model and releases it
 // with glmFreeModel.
-GlmModel* glmReadOBJ(const char* filename);
+VARNEL_GLM_API GlmModel* glmReadOBJ(const char* filename);
 
 // Rules for glmLoadOBJ's flags.
 VARNEL_GLM_ENUM{GLM_LOAD_EXPORTED = 0, GLM_LOAD_EXACT = 1};
@@ -200,17 +207,22 @@ typedef struct GlmLoadOptions {
     // Reads a material library: malloc'd bytes (their count through size) that the library
     // frees, or null when there is no such file. Null: the file system.
     char* (*readfile)(void* context, const char* path, size_t* size);
-    // Told the bytes read so far of the total, at most about a hundred times a load;
-    // a non-zero return stops the load, which then fails with "stopped". Null: none.
+    // Told how far the load is in bytes of the OBJ text, `done` of `total` (each of the
+    // reader's two passes over the text counts for half), from the caller's thread, at most
+    // about a hundred times a load and, when it succeeds, last with done == total; total is
+    // 0 while it is not known (a pipe's first pass). A non-zero return stops the load, which then fails with
+    // "<file>: stopped" and leaves nothing allocated. Null: none.
     int (*progress)(void* context, uint64_t done, uint64_t total);
 } GlmLoadOptions;
 
 // Reads an OBJ file and the material libraries it names without ending the process on a
-// file it cannot use (running out of memory still ends it).
+// file it cannot use or on running out of memory.
 // Null options mean a zero-initialised record: the exporters' rules on every core. Returns the
 // model (released with glmFreeModel), or null when the file cannot be used; then, when `error` is
 // not null, *error is one malloc'd message "<file>:<line>: <what>" (the line where one applies, no
-// line end) that the caller releases with free; *error is null after a success. Nothing
+// line end; "<file>: out of memory" when an allocation failed, everything built freed) that
+// the caller releases with free, or null when even that could not be allocated; *error is
+// null after a success. Nothing
 // is printed but warnings, and those only without a callback; each warning is one
 // message "<file>:<line>: <what>" to the callback. Every thread count gives the same model.
 //
@@ -226,96 +238,136 @@ typedef struct GlmLoadOptions {
 // (Ni and unknown statements are skipped); a library that cannot be opened, or a normal or
 // texture index that names no element, is a warning (the index becomes 0); non-convex
 // polygons are cut by ear clipping, convex ones by a fan.
-GlmModel* glmLoadOBJ(const char* filename, const GlmLoadOptions* options, char** error);
+//
+// The exported rules also keep what else a file holds: a "v x y z r g b" (or "v x y z w r g
+// b") line gives its vertex a colour in colors; each "l" polyline of n corners ("v" or
+// "v/vt") gives n - 1 segments in lines, with the material current at the line; each "p"
+// corner a vertex index in points; "s" groups give every triangle its entry in smoothing
+// ("off" and 0 are group 0); a face of two corners is a segment, with a warning. Numbers
+// spelled as the C libraries print NaN and infinity ("1.#IND", "1.#QNAN", "1.#SNAN",
+// "1.#INF", any sign and digits after) are read as what they spell, as are "nan" and "inf";
+// the file then gets one warning naming the first such line and their count.
+VARNEL_GLM_API GlmModel* glmLoadOBJ(const char* filename, const GlmLoadOptions* options,
+                                    char** error);
 
-// glmLoadOBJ on `size` bytes of OBJ text in memory instead of a file: `name` stands for
-// the file in messages and in the model's filepath, and its folder is where libraries are
-// looked for (through options->readfile when it is set). The text is not kept.
-GlmModel* glmLoadOBJFromMemory(const char* text, size_t size, const char* name,
-                               const GlmLoadOptions* options, char** error);
+// glmLoadOBJ on `size` bytes of OBJ text in memory instead of a file: the model, warnings
+// and failure a file of those bytes gives, by either rules and on any number of threads.
+// `name` stands for the file in messages and in the model's filepath, and its folder is
+// where libraries are looked for (through options->readfile when it is set). The text
+// needs no line feed at its end; it is read where it lies, during the call only. A null
+// name, or a null text with a non-zero size, is an error.
+VARNEL_GLM_API GlmModel* glmLoadOBJFromMemory(const char* text, size_t size, const char* name,
+                                              const GlmLoadOptions* options, char** error);
 
 // Index (from 0) of the first material named exactly `name`; prints a message on
 // standard output and returns 0 when there is none.
-uint32_t glmFindMaterial(GlmModel* model, const char* name);
+VARNEL_GLM_API uint32_t glmFindMaterial(GlmModel* model, const char* name);
 
+// Drawing, in libvarnel-glm-gl.
+//
 // Draws the model's triangles between glBegin(GL_TRIANGLES) and glEnd, per group, as
 // the reconciled mode asks. Asserts "model", "model->vertices". Needs a current context.
-void glmDraw(GlmModel* model, uint32_t mode);
+VARNEL_GLM_API void glmDraw(GlmModel* model, uint32_t mode);
 
 // Records glmDraw(model, mode) in a new display list and returns its name as
 // glGenLists gave it. When glGenLists gives 0 (no list), returns 0 and neither
 // records nor draws anything.
-uint32_t glmCompileList(GlmModel* model, uint32_t mode);
+VARNEL_GLM_API uint32_t glmCompileList(GlmModel* model, uint32_t mode);
 
+// Processing, in libvarnel-glm again.
+//
 // Centres the model on the origin and scales it so its largest extent is 2. Returns the
 // scale factor applied; 1, with the model left as it is, for a model without vertices
 // or whose largest extent is 0 or not finite. Asserts "model", "model->vertices".
-float glmFitToUnitCube(GlmModel* model);
+VARNEL_GLM_API float glmFitToUnitCube(GlmModel* model);
 
 // Writes the model's width, height and depth (extent along x, y, z) to dimensions[0..2].
 // Asserts "model", "model->vertices", "dimensions".
-void glmMeasureDimensions(GlmModel* model, float* dimensions);
+VARNEL_GLM_API void glmMeasureDimensions(GlmModel* model, float* dimensions);
 
 // Multiplies every vertex coordinate by `scale`. Asserts "model".
-void glmScaleModel(GlmModel* model, float scale);
+VARNEL_GLM_API void glmScaleModel(GlmModel* model, float scale);
 
 // Reverses the winding of every triangle. Asserts "model".
-void glmFlipWinding(GlmModel* model);
+VARNEL_GLM_API void glmFlipWinding(GlmModel* model);
 
 // Computes one unit normal per triangle into facetnorms (replacing any earlier ones) and
 // sets every triangle's facetidx. Asserts "model", "model->vertices".
-void glmComputeFacetNormals(GlmModel* model);
+VARNEL_GLM_API void glmComputeFacetNormals(GlmModel* model);
 
 // Computes smooth vertex normals from the facet normals: at each vertex the facets
 // within `angle` degrees of its highest-numbered triangle's facet are averaged, the
 // others keep copies of their own; replaces normals and every triangle's normalidx.
 // Asserts "model", "model->facetnorms".
-void glmVertexNormals(GlmModel* model, float angle);
+VARNEL_GLM_API void glmVertexNormals(GlmModel* model, float angle);
 
 // Computes vertex normals from the facet normals and the smoothing groups: at each vertex
 // the facets of one non-zero group are averaged; a triangle of group 0, or of a model
 // without smoothing, keeps its own facet normal at its corners. Replaces normals and
 // every triangle's normalidx. Asserts "model", "model->facetnorms".
-void glmSmoothingNormals(GlmModel* model);
+VARNEL_GLM_API void glmSmoothingNormals(GlmModel* model);
 
 // Generates one texture coordinate per vertex by projecting onto the x-z plane, scaled
 // by the largest extent (every coordinate (0.5, 0.5) when there is none); replaces
 // texcoords and every triangle's texcoordidx. Asserts "model".
-void glmPlanarTexCoords(GlmModel* model);
+VARNEL_GLM_API void glmPlanarTexCoords(GlmModel* model);
 
 // Generates sphere-map texture coordinates from the vertex normals; replaces texcoords
 // and every triangle's texcoordidx. Asserts "model", "model->normals".
-void glmSphereTexCoords(GlmModel* model);
+VARNEL_GLM_API void glmSphereTexCoords(GlmModel* model);
 
 // Merges vertices that lie within `epsilon` of each other on every axis, renumbering the
 // triangles' vertexidx; replaces vertices and vertexcount. A vertex joins the lowest-
 // numbered kept vertex it is near; an index that names no vertex is left as it is.
 // Asserts "model", "model->vertices".
-void glmMergeVertices(GlmModel* model, float epsilon);
+VARNEL_GLM_API void glmMergeVertices(GlmModel* model, float epsilon);
 
 // Writes the model as an OBJ file (and its materials as an MTL file in the same
 // directory when the mode asks for materials). Every failure ends the process with a
 // message and exit status 1. Asserts "model".
-void glmWriteOBJ(GlmModel* model, const char* filename, uint32_t mode);
+VARNEL_GLM_API void glmWriteOBJ(GlmModel* model, const char* filename, uint32_t mode);
 
 // Writes the model's materials as an MTL file named after the last path component of
 // `mtlname`, in the directory of `modelpath`. Used by glmWriteOBJ; failures end the
 // process like glmWriteOBJ's.
-void glmWriteMTL(GlmModel* model, const char* modelpath, const char* mtlname);
+VARNEL_GLM_API void glmWriteMTL(GlmModel* model, const char* modelpath, const char* mtlname);
 
-// Writes the model as an OBJ file, with everything it holds, and with GLM_MODE_MATERIAL
-// its materials as an MTL library beside it. Never ends the process and never prints:
-// returns 0, or -1 and, when `error` is not null, one malloc'd message "<file>: <what>"
-// in *error (null after a success) that the caller frees. Files are written under
-// temporary names and renamed into place, so a failure leaves existing files as they
-// were. Numbers read back to the same floats.
-int glmSaveOBJ(const GlmModel* model, const char* filename, uint32_t mode, char** error);
+// Writes the model as an OBJ file with everything it holds and, with GLM_MODE_MATERIAL, its
+// materials as a material library in the OBJ file's folder, named as the last component of
+// mtlfile (without one, as the OBJ file with ".mtl" for ".obj"). The mode is reconciled as
+// glmWriteOBJ's, without warnings: SMOOTH writes the normals, FLAT (without SMOOTH) the
+// facet normals, TEXTURE the texture coordinates, MATERIAL the library, the mtllib line and
+// usemtl lines. Vertex colours, line segments, points and smoothing groups (s lines where
+// the group changes) are always written, and every material field, texture map option and
+// unknown statement where it differs from what the reader assumes. A triangle or line gets
+// texture coordinate or normal indices only where all its corners have one. Every number
+// is the shortest text that reads back as the same float (Ns: the one that gives the
+// shininess back). Names are written as held; one that ends in a backslash gets a blank
+// after it so that it does not continue into the next line (nothing is said of it). Read
+// back by the exporters' rules, the file gives the model it was written from, array for
+// array: group records, names and materials included, the built-in "default" group
+// implied; the records of groups whose triangles alternate between groups of one name (as
+// exact reading makes them) can only be approached.
+//
+// Never ends the process and never prints: returns 0, or -1 and, when `error` is not null,
+// one malloc'd message "<file>: <what>" (the system's reason where there is one; "out of
+// memory") in *error (null after a success) that the caller frees. Only the two targets are
+// ever replaced, and only whole: each is written under a temporary name in its folder and
+// renamed into place, the library first, the old library kept under a temporary name until
+// the OBJ file is in place; on any failure every file is as it was. Refused before anything
+// is written: a target that exists and is not a regular file (a folder, device, named pipe
+// or socket, also behind a link; a link to a regular file is followed and stays), a folder
+// that does not exist, a library that would be the OBJ file itself or the model's own file
+// (filepath), and an existing file where the library goes that does not begin as a material
+// library does. A replaced file keeps its permissions.
+VARNEL_GLM_API int glmSaveOBJ(const GlmModel* model, const char* filename, uint32_t mode,
+                              char** error);
 
 // Reads a raw PPM (P6) image. Returns width * height * 3 bytes of RGB samples, row by
 // row in file order, which the caller frees with free; on success stores the size
 // through width and height. On failure prints one message on standard error naming the
 // file and returns null, leaving width and height untouched.
-unsigned char* glmReadRawPPM(const char* filename, int* width, int* height);
+VARNEL_GLM_API unsigned char* glmReadRawPPM(const char* filename, int* width, int* height);
 
 #ifdef __cplusplus
 }  // extern "C"

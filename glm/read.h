@@ -6,6 +6,14 @@
 // GlmText), so no stdio call is made per word or number, and words, numbers and
 // lines may be of any length.
 //
+// Its parts, each in a file named for its job: the text of a file (read_input.cpp); bytes,
+// words, lines and names (read_text.cpp); numbers (read_numbers.cpp); the statements and
+// their classifier (GlmStatement, below), with a handler per statement and pass in
+// read_vertices.cpp (v, vn, vt), read_faces.cpp (f), read_lines.cpp (l, p), read_groups.cpp
+// (g, o, s) and read_materials.cpp (mtllib, usemtl); the counting scan (read_scan.cpp); the
+// passes and the entry points (read.cpp); parts of a file on threads (read_parallel.cpp);
+// the MTL reader (read_mtl.cpp); messages (read_report.cpp).
+//
 // Every failure is reported to the caller in a GlmReadFailure instead of ending the
 // process; glmReadOBJ and glmReadMTL print the message and exit, tests and fuzzers call
 // the parses below directly.
@@ -50,10 +58,13 @@ struct GlmReadFailure {
 // early, marked as changed. The buffer holds one block and the line in part before it,
 // more only for a longer line. A pipe or FIFO is read once and kept whole in the buffer,
 // up to its limit, for the second pass. Character and block devices and sockets are
-// refused.
+// refused. Text in memory is handed out in place, a block's complete lines at a time;
+// only its end, whose slack would lie past the caller's bytes, is copied.
 struct GlmText {
     int fd = -1;           // open for reading, or -1
     const char* path;      // for messages
+    const char* memory;    // text in memory: the caller's bytes, read in place; else null
+    uint64_t memorySize;   // bytes at memory: lines in place end kGlmTextSlack before it
     bool stream;           // a pipe or FIFO: its text is kept in the buffer as it is read
     size_t block;          // bytes asked of each read
     uint64_t streamLimit;  // the most bytes a stream may give
@@ -77,6 +88,8 @@ struct GlmText {
     uint64_t line;    // line number of p, from 1
     // Where the buffer goes when the text is closed, or null: freed.
     struct GlmTextSpare* spare;
+    struct GlmLoadProgress* progress;  // told of the bytes each refill reads, or null
+    bool tellsProgress;                // read on the caller's thread, which calls the callback
 };
 
 // Why _glmTextOpen refused a file or a read failed.
@@ -85,6 +98,8 @@ enum GlmTextProblem {
     GLM_TEXT_NOT_FILE_OR_PIPE,  // a character or block device, or a socket
     GLM_TEXT_TOO_LONG,          // a stream that gives more than its limit
     GLM_TEXT_READ_ERROR,        // the system reported a read error
+    GLM_TEXT_STOPPED,           // the progress callback asked the load to stop (the load,
+                                // not the text, reports it)
 };
 
 // Bytes read per block.
@@ -114,6 +129,32 @@ struct GlmTextSizes {
     GlmTextSpare* spare = nullptr;
 };
 
+// Where a text comes from: the file at `path`, or `size` bytes at `bytes` that stand for a
+// file of that name (messages name it, and libraries are found beside it).
+struct GlmTextSource {
+    const char* path;
+    const char* bytes;  // null: the file
+    size_t size;
+};
+
+// A load's progress: the bytes its texts have read in both passes, told to the options'
+// callback by the caller's thread, and whether the callback asked to stop. Texts read on
+// other threads only add their bytes; the caller's thread tells the sum.
+struct GlmLoadProgress {
+    int (*callback)(void* context, uint64_t done, uint64_t total) = nullptr;
+    void* context = nullptr;
+    uint64_t total = 0;             // bytes of the OBJ text; 0 while not known (a pipe)
+    std::atomic<uint64_t> read{0};  // bytes read by every pass: done is half of it
+    std::atomic<bool> stopped{false};
+    uint64_t due = 0;  // the next call is made once done reaches it
+};
+// Adds `bytes` read to the progress and, when `tell`, calls the callback once a hundredth
+// of the total more is done (a pipe of unknown length: each time done doubles) and before
+// done reaches the total, which _glmProgressFinish tells. False once the load must stop.
+bool _glmProgressRead(GlmLoadProgress* progress, uint64_t bytes, bool tell);
+// The last call, done == total, on the caller's thread. False when the load must stop.
+bool _glmProgressFinish(GlmLoadProgress* progress);
+
 // Opens `path` for reading; false when it cannot be opened, is a directory, or is
 // neither a regular file nor a pipe (then `problem` says so). A FIFO without a writer
 // gives no text instead of waiting for one.
@@ -124,6 +165,15 @@ bool _glmTextOpen(GlmText* text, const char* path, const GlmTextSizes& sizes = G
 // opened or is not a regular file.
 bool _glmTextOpenRange(GlmText* text, const char* path, uint64_t begin, uint64_t end, uint64_t line,
                        const GlmTextSizes& sizes = GlmTextSizes{});
+// Opens `size` bytes at `bytes` as a text named `name`, which the bytes must outlive. The
+// bytes need no line feed at the end and nothing readable after them.
+void _glmTextOpenMemory(GlmText* text, const char* name, const char* bytes, size_t size,
+                        const GlmTextSizes& sizes = GlmTextSizes{});
+// _glmTextOpen or _glmTextOpenRange on the file or the bytes of `source`.
+bool _glmTextOpen(GlmText* text, const GlmTextSource& source,
+                  const GlmTextSizes& sizes = GlmTextSizes{});
+bool _glmTextOpenRange(GlmText* text, const GlmTextSource& source, uint64_t begin, uint64_t end,
+                       uint64_t line, const GlmTextSizes& sizes = GlmTextSizes{});
 void _glmTextClose(GlmText* text);
 // Back to the first byte for another pass, which reads exactly the bytes this one did;
 // false on a read failure.
@@ -139,10 +189,15 @@ bool _glmSetTextProblem(GlmReadFailure* failure, const GlmText& text, const char
 // between the passes.
 extern void (*_glmTextBeforeRewind)(const GlmText* text);
 
+// Lexing: bytes, words, lines and names (read_text.cpp).
+
+// The blanks: white space in the C locale other than the line feed.
+inline constexpr char kGlmBlanks[] = " \t\r\v\f";
+
 // How the word and line rules see a byte.
 enum : uint8_t {
     GLM_BYTE_WORD,       // part of a word: everything but the four below
-    GLM_BYTE_BLANK,      // white space in the C locale other than the line feed
+    GLM_BYTE_BLANK,      // one of kGlmBlanks
     GLM_BYTE_FEED,       // '\n'
     GLM_BYTE_BACKSLASH,  // '\\': continues the line when a line end follows
 };
@@ -153,13 +208,11 @@ struct GlmByteClasses {
 
 constexpr GlmByteClasses _glmMakeByteClasses() {
     GlmByteClasses classes{};
-    for (unsigned c = 0; c < 256; ++c) {
-        bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-        classes.of[c] = c == '\n'   ? GLM_BYTE_FEED
-                        : blank     ? GLM_BYTE_BLANK
-                        : c == '\\' ? GLM_BYTE_BACKSLASH
-                                    : GLM_BYTE_WORD;
-    }
+    for (unsigned c = 0; c < 256; ++c) classes.of[c] = GLM_BYTE_WORD;
+    for (const char* blank = kGlmBlanks; *blank; ++blank)
+        classes.of[static_cast<unsigned char>(*blank)] = GLM_BYTE_BLANK;
+    classes.of[static_cast<unsigned char>('\n')] = GLM_BYTE_FEED;
+    classes.of[static_cast<unsigned char>('\\')] = GLM_BYTE_BACKSLASH;
     return classes;
 }
 
@@ -167,6 +220,15 @@ inline constexpr GlmByteClasses kGlmByteClasses = _glmMakeByteClasses();
 
 inline uint8_t _glmByteClass(const char* p) {
     return kGlmByteClasses.of[static_cast<unsigned char>(*p)];
+}
+
+inline bool _glmIsBlank(char c) {
+    return kGlmByteClasses.of[static_cast<unsigned char>(c)] == GLM_BYTE_BLANK;
+}
+
+// White space: a blank or the line feed.
+inline bool _glmIsSpace(char c) {
+    return c == '\n' || _glmIsBlank(c);
 }
 
 // A backslash at p that continues the line: directly before LF or CR LF. The bytes read
@@ -269,9 +331,18 @@ inline void _glmSkipLine(GlmText* text) {
 // The rest of the current line less its line end (LF or CR LF); each line continuation
 // in it becomes one blank. Leaves the text just past the line end.
 void _glmRestOfLine(GlmText* text, std::string* rest);
-// The name a library, material use or newmtl line gives: the second white-space separated
-// word of `rest` when it has two or more, else its first, else empty.
+
+// The three name rules. A name from a line by the exact rules (library, material use,
+// newmtl): the second white-space separated word of `rest` when it has two or more, else
+// its first, else empty.
 std::string _glmNameOnLine(const std::string& rest);
+// A name by the exported rules: the rest of a line with a "#" comment cut off and the
+// surrounding white space trimmed.
+std::string _glmTrimmedName(const std::string& rest);
+// A group or library name as a C string keeps it: cut at a NUL byte, in both passes alike.
+std::string _glmCName(const std::string& name);
+
+// Numbers (read_numbers.cpp and here).
 
 enum GlmNumberResult {
     GLM_NUMBER_OK,
@@ -494,43 +565,104 @@ inline GlmNumberResult _glmReadFloat(GlmText* text, float* value) {
     return result;
 }
 
-// The corners of a face line whose keyword ends at p, when every one is plain: fields of
-// digits with an optional leading minus, joined by single slashes, no corner but the last
-// with more slashes than the first has (or two, when it has more), corners apart by blanks. Then
-// the exact reading takes the same corners from this line; sets *lineEnd to its line feed. False
-// when the line holds anything else (a continuation included) or no corner.
-bool _glmCountPlainFace(const char* p, int64_t* corners, const char** lineEnd);
-
 // Whether the exact reading would take a corner at p: a digit, or a sign before one.
 inline bool _glmStartsCorner(const char* p) {
     if (*p == '-' || *p == '+') ++p;
     return unsigned(static_cast<unsigned char>(*p)) - '0' <= 9;
 }
 
-// Whether a face whose last plain line ends at the line feed `feed` ends there, in text
-// whose complete lines end at `end`: the next byte other than white space (line ends and
-// continuations included) lies before `end` and cannot begin a corner. False when that
-// byte lies beyond the text: the exact reading must look.
-bool _glmFaceEndsAtLine(const char* feed, const char* end);
+// Statements.
 
-// The counting pass's running totals, as the quick line scan adds to them.
-struct GlmLineCounts {
-    uint64_t vertices, normals, texcoords, triangles;
-    uint64_t groupTriangles;  // triangles of the current group
-    uint64_t lines;           // line feeds passed
+// The statements of an OBJ file the reader tells apart. Both passes, the counting scan
+// and the cutting of a file into parts switch on these, as _glmStatementOf finds them, and
+// the passes call each one's handlers from the table of its rules (kGlmExactRules,
+// kGlmExportedRules): adding a statement is a value here, its word in _glmStatementOf, a
+// handler for each pass that reads it and their row in the tables.
+enum GlmStatement : uint8_t {
+    GLM_STATEMENT_OTHER,      // a word the rules do not read: the line is skipped
+    GLM_STATEMENT_COMMENT,    // a word beginning with '#': the line is skipped
+    GLM_STATEMENT_VERTEX,     // v
+    GLM_STATEMENT_NORMAL,     // vn
+    GLM_STATEMENT_TEXCOORD,   // vt
+    GLM_STATEMENT_REFUSED,    // exact rules: another word beginning with v, which fails the read
+    GLM_STATEMENT_FACE,       // f
+    GLM_STATEMENT_GROUP,      // g
+    GLM_STATEMENT_OBJECT,     // o
+    GLM_STATEMENT_LIBRARY,    // mtllib
+    GLM_STATEMENT_MATERIAL,   // usemtl
+    GLM_STATEMENT_LINE,       // exported rules: l
+    GLM_STATEMENT_POINT,      // exported rules: p
+    GLM_STATEMENT_SMOOTHING,  // exported rules: s
+    GLM_STATEMENT_COUNT
 };
 
-// Counts the common lines from p on, which must be where the next statement's keyword
-// would be read: v, vt and vn lines, plain face lines ("f" and a blank first), empty
-// lines, and every line the counting pass skips whole (comments, s and the like, and by
-// the exact rules usemtl and o). Stops before the first line it does not take: a group
-// or library line (by the exported rules an object or material line too, and a v, vt or
-// vn that is not the whole keyword), a continued line, a face that is not plain or may
-// go on, a line that would pass kGlmMaxCount, anything else; or at `end`. Returns where it
-// stopped, a statement start for the exact reading. Its counts are those the exact
-// reading gives for the same lines by the same rules.
+// The statements both rule sets know by one letter.
+inline GlmStatement _glmLetterStatement(char letter) {
+    switch (letter) {
+        case 'f':
+            return GLM_STATEMENT_FACE;
+        case 'g':
+            return GLM_STATEMENT_GROUP;
+        case 'o':
+            return GLM_STATEMENT_OBJECT;
+        default:
+            return GLM_STATEMENT_OTHER;
+    }
+}
+
+// The statement a keyword makes. The exact rules know a statement by its first letter
+// (and a v line's kind by its second), as glmReadOBJ always has; the exported rules by
+// the whole word.
 template <bool Exported>
-const char* _glmCountLines(const char* p, const char* end, GlmLineCounts* counts);
+inline GlmStatement _glmStatementOf(std::string_view word) {
+    if (word[0] == '#') return GLM_STATEMENT_COMMENT;
+    if (!Exported) {
+        switch (word[0]) {
+            case 'v':
+                if (word.size() == 1) return GLM_STATEMENT_VERTEX;
+                return word[1] == 'n'   ? GLM_STATEMENT_NORMAL
+                       : word[1] == 't' ? GLM_STATEMENT_TEXCOORD
+                                        : GLM_STATEMENT_REFUSED;
+            case 'm':
+                return GLM_STATEMENT_LIBRARY;
+            case 'u':
+                return GLM_STATEMENT_MATERIAL;
+            default:
+                return _glmLetterStatement(word[0]);
+        }
+    }
+    switch (word.size()) {
+        case 1:
+            switch (word[0]) {
+                case 'v':
+                    return GLM_STATEMENT_VERTEX;
+                case 'l':
+                    return GLM_STATEMENT_LINE;
+                case 'p':
+                    return GLM_STATEMENT_POINT;
+                case 's':
+                    return GLM_STATEMENT_SMOOTHING;
+                default:
+                    return _glmLetterStatement(word[0]);
+            }
+        case 2:
+            return word == "vn"   ? GLM_STATEMENT_NORMAL
+                   : word == "vt" ? GLM_STATEMENT_TEXCOORD
+                                  : GLM_STATEMENT_OTHER;
+        case 6:
+            return word == "mtllib"   ? GLM_STATEMENT_LIBRARY
+                   : word == "usemtl" ? GLM_STATEMENT_MATERIAL
+                                      : GLM_STATEMENT_OTHER;
+        default:
+            return GLM_STATEMENT_OTHER;
+    }
+}
+
+inline GlmStatement _glmStatementOf(std::string_view word, bool exported) {
+    return exported ? _glmStatementOf<true>(word) : _glmStatementOf<false>(word);
+}
+
+// Failures and warnings.
 
 // Sets `failure` (the first failure wins) from a printf-style text, "<file>:<line>: <what>":
 // the caller's error is the text, the printed message "<operation> failed: <text>\n" on
@@ -561,6 +693,8 @@ void _glmWarnTexts(const GlmLoadOptions* options, const std::string& printed,
 // The largest count of any kind: loops run from 1 to the count inclusive in 32 bits.
 constexpr uint64_t kGlmMaxCount = UINT32_MAX - 1;
 
+// The parse state.
+
 // A group record's place in the passes: the first counts its triangles in `capacity`;
 // in the filling pass triangles [filled, capacity) of its list are still to come.
 // Reading the file whole, filled starts at 0; a part of the file fills the stretch of
@@ -584,8 +718,6 @@ struct GlmPolygon {
     uint32_t firstTriangle;
     uint64_t corners;
 };
-
-// Material libraries.
 
 // One parsed library: element 0 "default" (what stands before the first newmtl), then
 // one material per newmtl, in a malloc'd array the holder frees.
@@ -627,8 +759,64 @@ struct GlmPartEvent {
 struct GlmObjPart {
     std::vector<std::string> names;      // counted: each record's name ("" for the first)
     std::vector<std::string> libraries;  // counted: material library names, in order
-    uint64_t lines;                      // counted: line feeds in the part
+    uint64_t feeds;                      // counted: line feeds in the part
     std::vector<GlmPartEvent> events;    // filled
+};
+
+// The sizes of the arrays: the first pass's counts; in the filling pass the running
+// counters, from where the text starts, and the counts they must reach where it ends.
+struct GlmObjCounts {
+    uint64_t vertices, normals, texcoords, triangles;
+    uint64_t verticesEnd, normalsEnd, texcoordsEnd, trianglesEnd;
+    uint64_t lines, points;  // exported rules: line segments and points
+    uint64_t linesEnd, pointsEnd;
+};
+
+// The group records and which one is current.
+struct GlmObjGroups {
+    // Records in the order they were made, and each one's key: its name by the exact
+    // rules, its name and material by the exported ones.
+    std::vector<GlmGroupSlot> records;
+    std::vector<GlmRecordSlot> table;  // records by key
+    size_t tableUsed;                  // slots in use
+    // The record each group (and, exported, object and material) statement selects, as the
+    // first pass found it; the second pass follows the list instead of looking names up.
+    std::vector<uint32_t> selections;
+    std::vector<uint32_t> materials;  // exported: the material current at each selection
+    size_t selected;                  // selections followed so far
+    uint32_t currentIndex;            // index of the current record
+    GlmGroupSlot* current;            // the filling pass's current record
+    GlmGroup* replayed;               // the current group of a replay of part events
+    std::string name;                 // exported: the current group's name
+};
+
+// The material libraries and the current material.
+struct GlmObjLibraries {
+    uint32_t material;  // the current material
+    // Exact rules: the first index of each name among the model's materials.
+    std::unordered_map<std::string, uint32_t> materials;
+    // Libraries parsed so far by name: each is read once however often it is named.
+    std::unordered_map<std::string, GlmMaterialLibrary> parsed;
+    GlmMaterialLibrary* last;  // exact: the library the model keeps
+    GlmMaterialMerge merge;    // exported: the libraries merged so far
+};
+
+// A corner of an l or p statement as written: a vertex index and, for "v/vt", a texture
+// coordinate index.
+struct GlmLineCorner {
+    int32_t vertex;
+    int32_t texcoord;
+    bool hasTexcoord;
+};
+
+// What only the exported rules keep.
+struct GlmObjExported {
+    std::vector<GlmPolygon> polygons;    // polygons the fan may not suit
+    std::vector<GlmLineCorner> corners;  // of the l or p statement being read
+    bool smoothingNamed;                 // counting: an s line names a group other than 0
+    uint32_t smoothingGroup;             // filling: the current s group
+    uint64_t spelledNumbers;             // numbers spelled as NaN or infinity, as read so far
+    uint64_t firstSpelledLine;           // the line of the first
 };
 
 // The state of a pass over an OBJ file, or over one part of it.
@@ -639,33 +827,170 @@ struct GlmObjParse {
     const GlmLoadOptions* options;  // rules and where warnings go
     GlmObjPart* part;               // null: the whole file
     bool hugePages;  // the arrays are filled by several threads: allocate them in huge pages
-    // Group records in the order they were made, and each one's key: its name by the exact
-    // rules, its name and material by the exported ones.
-    std::vector<GlmGroupSlot> records;
-    std::vector<GlmRecordSlot> recordTable;  // records by key
-    size_t recordTableUsed;                  // slots in use
-    // The record each group (and, exported, object and material) statement selects, as the
-    // first pass found it; the second pass follows the list instead of looking names up.
-    std::vector<uint32_t> selections;
-    size_t selected;                                      // selections followed so far
-    std::unordered_map<std::string, uint32_t> materials;  // first index of each name
-    uint32_t currentRecord;                               // index of the current record
-    GlmGroupSlot* current;                                // the filling pass's current record
-    GlmGroup* currentGroup;                               // current group of a replay
-    uint32_t material;                                    // current material
-    std::string groupName;                                // exported: the current group's
-    // Libraries parsed so far by name: each is read once however often it is named.
-    std::unordered_map<std::string, GlmMaterialLibrary> libraries;
-    GlmMaterialLibrary* lastLibrary;   // exact: the library the model keeps
-    GlmMaterialMerge merge;            // exported: the libraries merged so far
-    std::vector<GlmPolygon> polygons;  // exported: polygons the fan may not suit
-    // The first pass's counts; the second pass's running counters, from where the text
-    // starts, and the counts they must reach where it ends.
-    uint64_t vertices, normals, texcoords, triangles;
-    uint64_t verticesEnd, normalsEnd, texcoordsEnd, trianglesEnd;
-    uint64_t statementLine;  // line of the keyword being handled
-    std::string scratch;     // a rest of line
+    GlmObjCounts counts;
+    GlmObjGroups groups;
+    GlmObjLibraries libraries;
+    GlmObjExported extras;
+    std::string_view keyword;  // of the statement being handled, while its handler runs
+    uint64_t statementLine;    // line of the keyword being handled
+    std::string scratch;       // a rest of line
 };
+
+// Helpers of the passes (read.cpp).
+
+// Whether the parse reads by the exported rules.
+inline bool _glmExported(const GlmObjParse* parse) {
+    return (parse->options->flags & GLM_LOAD_EXACT) == 0;
+}
+
+// Adds `amount` to a count; false, with the failure set, past kGlmMaxCount `kind`.
+bool _glmCountAdd(GlmObjParse* parse, uint64_t* counter, uint64_t amount, const char* kind);
+// The failure of a filling pass that meets what the counting pass did not count.
+void _glmFailPassesDisagree(GlmObjParse* parse);
+// A warning of the OBJ reader from a printf-style text: given out at once, or kept by a
+// part of the file for the caller to give out in file order.
+void _glmWarnOBJ(GlmObjParse* parse, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The handlers of the statements, each named after its keyword: _glmCount... for the
+// counting pass, _glmFill... for the filling one. Each is called with the keyword read and
+// leaves the text at the next statement; false, with the failure set, on a failure.
+
+// Coordinates (read_vertices.cpp): v, vn, vt.
+bool _glmCountV(GlmObjParse* parse);
+bool _glmCountVn(GlmObjParse* parse);
+bool _glmCountVt(GlmObjParse* parse);
+bool _glmFillV(GlmObjParse* parse);
+bool _glmFillVn(GlmObjParse* parse);
+bool _glmFillVt(GlmObjParse* parse);
+// Exact rules: a word beginning with v that names no coordinate fails the read.
+bool _glmRefuseV(GlmObjParse* parse);
+
+// Lines and points (read_lines.cpp), exported rules: l, p, and the segment of a two-corner
+// face.
+bool _glmCountL(GlmObjParse* parse);
+bool _glmFillL(GlmObjParse* parse);
+bool _glmCountP(GlmObjParse* parse);
+bool _glmFillP(GlmObjParse* parse);
+// The segment between two resolved corners in the next slot of the model's lines, with the
+// current material; false, with the failure set, when there is no slot left.
+bool _glmStoreSegment(GlmObjParse* parse, const uint32_t vertices[2], const uint32_t texcoords[2]);
+
+// Faces (read_faces.cpp): f, and the exported rules' cutting of polygons after the pass.
+bool _glmCountF(GlmObjParse* parse);
+bool _glmFillF(GlmObjParse* parse);
+// Exported rules: each polygon of four or more corners that is not convex is cut again.
+void _glmCutPolygons(GlmObjParse* parse);
+// An index as written made one that names an existing element of `kind` ("vertex",
+// "texture coordinate", "normal"): a negative index counts back from the `read` items
+// before the statement. One that names none fails the read, but by the exported rules a
+// texture coordinate or normal index becomes 0 with a warning. False on a failure.
+bool _glmResolveIndex(GlmObjParse* parse, const char* kind, int32_t written, uint64_t read,
+                      uint32_t total, uint32_t* index);
+
+// The quick look at a face line by the counting scan and pass: its corners when every one
+// is plain: fields of digits with an optional leading minus, joined by single slashes, no
+// corner but the last with more slashes than the first has (or two, when it has more),
+// corners apart by blanks. p is just past the keyword; sets *lineEnd to the line's feed.
+// False when the line holds anything else (a continuation included) or no corner.
+bool _glmCountPlainFace(const char* p, int64_t* corners, const char** lineEnd);
+// Whether a face whose last line ends at the line feed `feed` ends there, in text whose
+// complete lines end at `end`: the next byte other than white space (line ends and
+// continuations included) lies before `end` and cannot begin a corner. False when that
+// byte lies beyond the text: the exact reading must look.
+bool _glmFaceEndsAtLine(const char* feed, const char* end);
+
+// Groups (read_groups.cpp): g, o, and the records they select.
+bool _glmCountG(GlmObjParse* parse);
+bool _glmFillG(GlmObjParse* parse);
+// Exported rules: an object line is a group line.
+bool _glmCountO(GlmObjParse* parse);
+bool _glmFillO(GlmObjParse* parse);
+// The first record of a counting pass: "default", or the group current where a part starts.
+bool _glmSelectFirstRecord(GlmObjParse* parse);
+// The next record the counting pass selected made current for the filling pass; false,
+// with the failure set, when there is none.
+bool _glmFollowSelection(GlmObjParse* parse);
+// The index of the record of the group `name` (a C string) by the exact rules, made when
+// new; false, with the failure set, past the limit of groups.
+bool _glmGroupRecord(GlmObjParse* parse, const std::string& name, uint32_t* index);
+// The record of that name and, by the exported rules, that material made current for both
+// passes; made when new.
+bool _glmSelectRecord(GlmObjParse* parse, const std::string& name, uint32_t material);
+// Exported rules: the record of the current group and `material`, found or filed anew.
+bool _glmSelectMaterialRecord(GlmObjParse* parse, uint32_t material);
+// Exported rules: the smoothing group statement s. The counting pass notes whether the file
+// names a group; the filling pass makes the group current for the triangles after it.
+bool _glmCountS(GlmObjParse* parse);
+bool _glmFillS(GlmObjParse* parse);
+
+// Libraries and materials (read_materials.cpp): mtllib, usemtl.
+bool _glmCountMtllib(GlmObjParse* parse);
+bool _glmCountUsemtl(GlmObjParse* parse);
+bool _glmFillUsemtl(GlmObjParse* parse);
+// The materials map of parse from its model's materials.
+void _glmMapMaterials(GlmObjParse* parse);
+// Exact rules: a library line naming `name`: the model's library name, and the library
+// parsed unless this load has parsed it. False with the failure set.
+bool _glmUseLibrary(GlmObjParse* parse, const std::string& name);
+// Exact rules: the model keeps the library of the last library line when `keep`; every
+// other library the load parsed is freed.
+void _glmSettleLibraries(GlmObjParse* parse, bool keep);
+// Exact rules: the material `name` of a usemtl line at `line` made current, and given to
+// `group`.
+void _glmApplyMaterial(GlmObjParse* parse, const std::string& name, uint64_t line, GlmGroup* group);
+
+// What each pass does with each statement, by each set of rules, in the order of
+// GlmStatement: the handler it calls, or null where it skips the line whole. A null
+// counting handler also lets the counting scan pass over the line.
+struct GlmStatementRule {
+    bool (*count)(GlmObjParse* parse);
+    bool (*fill)(GlmObjParse* parse);
+};
+
+inline constexpr GlmStatementRule kGlmExactRules[] = {
+    {nullptr, nullptr},          // other
+    {nullptr, nullptr},          // comment
+    {_glmCountV, _glmFillV},     // v
+    {_glmCountVn, _glmFillVn},   // vn
+    {_glmCountVt, _glmFillVt},   // vt
+    {_glmRefuseV, _glmFillV},    // refused: a line the counting pass never let through
+    {_glmCountF, _glmFillF},     // f
+    {_glmCountG, _glmFillG},     // g
+    {nullptr, nullptr},          // o
+    {_glmCountMtllib, nullptr},  // mtllib
+    {nullptr, _glmFillUsemtl},   // usemtl
+    {nullptr, nullptr},          // l
+    {nullptr, nullptr},          // p
+    {nullptr, nullptr},          // s
+};
+
+inline constexpr GlmStatementRule kGlmExportedRules[] = {
+    {nullptr, nullptr},                 // other
+    {nullptr, nullptr},                 // comment
+    {_glmCountV, _glmFillV},            // v
+    {_glmCountVn, _glmFillVn},          // vn
+    {_glmCountVt, _glmFillVt},          // vt
+    {nullptr, nullptr},                 // refused: no word is
+    {_glmCountF, _glmFillF},            // f
+    {_glmCountG, _glmFillG},            // g
+    {_glmCountO, _glmFillO},            // o
+    {_glmCountMtllib, nullptr},         // mtllib
+    {_glmCountUsemtl, _glmFillUsemtl},  // usemtl
+    {_glmCountL, _glmFillL},            // l
+    {_glmCountP, _glmFillP},            // p
+    {_glmCountS, _glmFillS},            // s
+};
+
+static_assert(sizeof kGlmExactRules / sizeof kGlmExactRules[0] == GLM_STATEMENT_COUNT &&
+                  sizeof kGlmExportedRules / sizeof kGlmExportedRules[0] == GLM_STATEMENT_COUNT,
+              "a row per statement");
+
+template <bool Exported>
+inline const GlmStatementRule& _glmRuleOf(GlmStatement statement) {
+    return Exported ? kGlmExportedRules[statement] : kGlmExactRules[statement];
+}
+
+// The passes and the entry points.
 
 // The passes over parse->text, for the reader of parts on threads (read_parallel.cpp).
 // The counting pass: false with the failure set.
@@ -674,35 +999,57 @@ bool _glmCountOBJ(GlmObjParse* parse);
 void _glmAllocateOBJ(GlmObjParse* parse);
 // The filling pass from the counters and current group the parse holds.
 bool _glmFillOBJ(GlmObjParse* parse);
-// The materials map of parse from its model's materials.
-void _glmMapMaterials(GlmObjParse* parse);
-// The index of the record of the group `name` (a C string) by the exact rules, made when
-// new; false, with the failure set, past the limit of groups.
-bool _glmGroupRecord(GlmObjParse* parse, const std::string& name, uint32_t* index);
-// Exact rules: a library line naming `name`: the model's library name, and the library
-// parsed unless this load has parsed it. False with the failure set.
-bool _glmUseLibrary(GlmObjParse* parse, const std::string& name);
-// Exact rules: the model keeps the library of the last library line when `keep`; every
-// other library the load parsed is freed.
-void _glmSettleLibraries(GlmObjParse* parse, bool keep);
 // Gives out a filled part's warnings and applies its group and material lines, from the
 // current group and material of parse, which it leaves as the part's end leaves them.
 void _glmReplayPartEvents(GlmObjParse* parse, const GlmObjPart& part);
+
+// The counting pass's running totals, as the counting scan adds to them.
+struct GlmLineCounts {
+    uint64_t vertices, normals, texcoords, triangles;
+    uint64_t groupTriangles;  // triangles of the current group
+    uint64_t feeds;           // line feeds passed
+};
+
+// The counting scan (read_scan.cpp): counts the common lines from p on, which must be
+// where the next statement's keyword would be read: v, vt and vn lines, plain face lines,
+// empty lines, and every line the counting pass skips whole (no counting handler). Stops
+// before the first line it does not take: any other statement, a continued line, a face
+// that is not plain or may go on, a line that would pass kGlmMaxCount, anything else; or
+// at `end`. Returns where it stopped, a statement start for the pass. Its counts are those
+// the pass gives for the same lines by the same rules.
+template <bool Exported>
+const char* _glmCountLines(const char* p, const char* end, GlmLineCounts* counts);
 
 // The reader of parts on threads: the model the one-thread reading of the file gives,
 // with the same failure and warnings, or false when the file is better read whole on one
 // thread (too small, not a regular file, rules without a parallel reading, or any
 // failure, which the one-thread reading then reports). Sets *model on success.
-bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
-                          const GlmLoadOptions* options, GlmModel** model);
+// Its texts add to `progress` and stop with it; then it returns true and a null model.
+bool _glmParseOBJParallel(const GlmTextSource& source, GlmReadFailure* failure,
+                          const GlmLoadOptions* options, GlmLoadProgress* progress,
+                          GlmModel** model);
+// The same on a file, with no progress to tell.
+inline bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
+                                 const GlmLoadOptions* options, GlmModel** model) {
+    GlmLoadProgress progress;
+    return _glmParseOBJParallel(GlmTextSource{filename, nullptr, 0}, failure, options, &progress,
+                                model);
+}
 // Test hook: the fewest bytes a part is given, so that small files come in many parts.
 extern uint64_t _glmPartMinimumBytes;
 
-// Reads the OBJ file and its material library by the options' rules (null: the exact
-// rules, warnings on standard output). Returns the new model, or null with `failure` set;
-// nothing is left allocated then.
-GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
+// Reads the OBJ file, or the text in memory standing for it, and its material library by
+// the options' rules (null: the exact rules, warnings on standard output), telling the
+// options' progress callback. Returns the new model, or null with `failure` set ("<file>:
+// stopped" when the callback stopped it); nothing is left allocated then.
+GlmModel* _glmParseOBJ(const GlmTextSource& source, GlmReadFailure* failure,
                        const GlmLoadOptions* options = nullptr);
+inline GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
+                              const GlmLoadOptions* options = nullptr) {
+    return _glmParseOBJ(GlmTextSource{filename, nullptr, 0}, failure, options);
+}
+
+// The MTL reader (read_mtl.cpp).
 
 // Reads the material library `name` (found in the directory of model->filepath) into the
 // model by the exact rules, freeing the materials it replaces. False with `failure` set on
@@ -710,14 +1057,6 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
 bool _glmParseMTL(GlmModel* model, const char* name, GlmReadFailure* failure);
 // The same, ending the process on failure.
 void glmReadMTL(GlmModel* model, const char* name);
-
-// The group named `name`, or null. Asserts "model".
-GlmGroup* _glmLookupGroup(GlmModel* model, const char* name);
-// The group named `name`, created at the head of the list when there is none: no
-// triangles, material 0. Asserts "model".
-GlmGroup* _glmEnsureGroup(GlmModel* model, const char* name);
-// A new group at the head of the list, without looking for one of that name first.
-GlmGroup* _glmNewGroup(GlmModel* model, const char* name);
 
 // Material library files opened so far in the process (test hook).
 extern std::atomic<uint64_t> _glmMaterialFilesOpened;
@@ -736,11 +1075,17 @@ void _glmMergeMaterials(GlmModel* model, GlmMaterialLibrary* library, const std:
                         GlmMaterialMerge* merge, const GlmLoadOptions* options);
 void _glmFreeMaterialArray(GlmMaterial* materials, uint32_t count);
 
-// A name by the exported rules: the rest of a line with a "#" comment cut off and the
-// surrounding white space trimmed.
-std::string _glmTrimmedName(const std::string& rest);
+// The group list (model.cpp).
 
-// Polygons.
+// The group named `name`, or null. Asserts "model".
+GlmGroup* _glmLookupGroup(GlmModel* model, const char* name);
+// The group named `name`, created at the head of the list when there is none: no
+// triangles, material 0. Asserts "model".
+GlmGroup* _glmEnsureGroup(GlmModel* model, const char* name);
+// A new group at the head of the list, without looking for one of that name first.
+GlmGroup* _glmNewGroup(GlmModel* model, const char* name);
+
+// Polygons (triangulate.cpp).
 
 // Polygons of more corners keep their fan: the clipping's time grows with the square.
 constexpr uint32_t kGlmMaxEarClipCorners = 4096;

@@ -9,6 +9,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -171,8 +172,10 @@ static bool fillExported(GlmMaterialFill* fill, GlmText* text, std::string_view 
     }
     if (word == "map_Kd") {
         _glmRestOfLine(text, rest);
+        // Copied before the old path is freed: a copy that fails leaves the material whole.
+        char* path = _glmStrdup(_glmTrimmedName(*rest).c_str(), "glmReadMTL()");
         std::free(material->diffusemap);
-        material->diffusemap = _glmStrdup(_glmTrimmedName(*rest).c_str(), "glmReadMTL()");
+        material->diffusemap = path;
         return true;
     }
     if (word == "Ka" || word == "Kd" || word == "Ks" || word == "Ke") {
@@ -236,6 +239,13 @@ bool _glmParseMaterialFile(const std::string& path, bool exported, GlmMaterialLi
         return false;
     }
     text.path = shown.c_str();
+    GlmMaterialFill fill{};
+    // The text is closed and the materials not handed to the library are freed on every
+    // way out.
+    auto release = _glmOnExit([&] {
+        _glmTextClose(&text);
+        _glmFreeMaterialArray(fill.materials, fill.count);
+    });
     uint64_t count = 0;
     bool ok = countMaterials(&text, shown, exported, &count, failure);
     if (ok && (text.readFailed || !_glmTextRewind(&text))) {
@@ -244,7 +254,6 @@ bool _glmParseMaterialFile(const std::string& path, bool exported, GlmMaterialLi
                            shown.c_str());
         ok = false;
     }
-    GlmMaterialFill fill{};
     if (ok) {
         fill.count = uint32_t(count);
         fill.materials = static_cast<GlmMaterial*>(
@@ -269,22 +278,16 @@ bool _glmParseMaterialFile(const std::string& path, bool exported, GlmMaterialLi
                        shown.c_str());
         ok = false;
     }
-    _glmTextClose(&text);
-    if (!ok) {
-        _glmFreeMaterialArray(fill.materials, fill.count);
-        return false;
-    }
+    if (!ok) return false;
+    library->lines = std::move(fill.lines);
     library->materials = fill.materials;
     library->count = fill.count;
-    library->lines = std::move(fill.lines);
+    fill.materials = nullptr;
     return true;
 }
 
 std::string _glmLibraryPath(const GlmModel* model, const std::string& name) {
-    char* directory = _glmDirectory(model->filepath);
-    std::string path = std::string(directory) + name;
-    std::free(directory);
-    return path;
+    return _glmPathBeside(model->filepath, name);
 }
 
 bool _glmParseMTL(GlmModel* model, const char* name, GlmReadFailure* failure) {
@@ -309,13 +312,16 @@ void glmReadMTL(GlmModel* model, const char* name) {
 static GlmMaterial* appendMaterial(GlmModel* model, GlmMaterialMerge* merge) {
     if (model->materialcount == merge->capacity) {
         merge->capacity = merge->capacity ? merge->capacity * 2 : 16;
-        void* grown = std::realloc(model->materials, size_t(merge->capacity) * sizeof(GlmMaterial));
-        if (!grown) _glmFatal("glmReadMTL() failed: out of memory\n");
+        void* grown =
+            _glmTryRealloc(model->materials, size_t(merge->capacity) * sizeof(GlmMaterial));
+        if (!grown) _glmOutOfMemory("glmReadMTL() failed: out of memory\n");
         model->materials = static_cast<GlmMaterial*>(grown);
     }
     return &model->materials[model->materialcount++];
 }
 
+// A material handed to the model or freed leaves an empty record in the library, so that
+// when an allocation fails part way the holder frees the library's rest and nothing twice.
 void _glmMergeMaterials(GlmModel* model, GlmMaterialLibrary* library, const std::string& path,
                         GlmMaterialMerge* merge, const GlmLoadOptions* options) {
     if (!model->materials) {
@@ -335,6 +341,7 @@ void _glmMergeMaterials(GlmModel* model, GlmMaterialLibrary* library, const std:
                 _glmQuote(path).c_str(), library->lines.at(i), _glmQuote(material->name).c_str());
             std::free(material->name);
             std::free(material->diffusemap);
+            *material = GlmMaterial{};
             continue;
         }
         if (ownDefault) {
@@ -343,10 +350,12 @@ void _glmMergeMaterials(GlmModel* model, GlmMaterialLibrary* library, const std:
             std::free(material->name);
             material->name = model->materials[0].name;
             model->materials[0] = *material;
+            *material = GlmMaterial{};
             continue;
         }
         merge->names.emplace(material->name, model->materialcount);
         *appendMaterial(model, merge) = *material;
+        *material = GlmMaterial{};
     }
     std::free(library->materials[0].name);
     std::free(library->materials[0].diffusemap);

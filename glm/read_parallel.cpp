@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -28,6 +29,23 @@ namespace glm_detail {
 
 uint64_t _glmPartMinimumBytes = uint64_t(1) << 20;
 
+void _glmReplayPartEvents(GlmObjParse* parse, const GlmObjPart& part) {
+    for (const GlmPartEvent& event : part.events) {
+        switch (event.kind) {
+            case GLM_EVENT_WARNING:
+                _glmWarnTexts(parse->options, event.text, event.reported);
+                break;
+            case GLM_EVENT_GROUP:
+                parse->groups.replayed = event.group;
+                event.group->material = parse->libraries.material;
+                break;
+            case GLM_EVENT_MATERIAL:
+                _glmApplyMaterial(parse, event.text, event.line, parse->groups.replayed);
+                break;
+        }
+    }
+}
+
 // Bytes each part reads at a time: small enough that a thread's buffer stays in its
 // core's own cache between the copy from the file and the reading of its lines.
 constexpr size_t kPartBlockBytes = size_t(64) << 10;
@@ -37,29 +55,50 @@ constexpr uint64_t kPartsPerThread = 8;
 // The most threads a load starts, whatever it is asked for.
 constexpr uint64_t kMostThreads = 256;
 
-// A line may start a part when its first byte starts a keyword and cannot go on with the
-// statement before it: no white space, no digit, sign or point of a number, no 'i' or 'n'
-// of "inf" and "nan".
-static bool startsPart(char c) {
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    return (letter && c != 'i' && c != 'I' && c != 'n' && c != 'N') || c == '#';
+// A line may start a part when it begins with a statement the exact rules read, or a
+// comment: never white space, nor a word that could go on with the statement before it
+// (a number's digit, sign or point, the "inf" and "nan" of a number), which the rules read
+// as no statement. The exact rules know a statement by its first bytes, so the word may
+// be cut short at the window's end.
+static bool startsPart(const char* word, const char* end) {
+    const char* last = word;
+    while (last != end && _glmByteClass(last) == GLM_BYTE_WORD) ++last;
+    if (last == word) return false;
+    return _glmStatementOf<false>(std::string_view(word, size_t(last - word))) !=
+           GLM_STATEMENT_OTHER;
 }
+
+// The bytes of a file or of text in memory, a window at a time, for finding the cuts.
+struct CutSource {
+    static constexpr size_t kWindow = size_t(64) << 10;
+    const GlmTextSource& source;
+    int fd;
+    std::vector<char> window;
+    // Up to kWindow bytes from `offset` (*got of them: 0 at the end, -1 on a failure).
+    const char* at(uint64_t offset, ssize_t* got) {
+        if (source.bytes) {
+            *got =
+                ssize_t(std::min<uint64_t>(kWindow, source.size - std::min(offset, source.size)));
+            return source.bytes + offset;
+        }
+        window.resize(kWindow);
+        *got = pread(fd, window.data(), kWindow, off_t(offset));
+        return window.data();
+    }
+};
 
 // The first offset at or after `from` and before `limit` where a part may start: after a
 // line feed that no backslash continues. 0 when there is none.
-static uint64_t findCut(int fd, uint64_t from, uint64_t limit) {
-    constexpr size_t kWindow = size_t(64) << 10;
-    std::vector<char> window(kWindow);
+static uint64_t findCut(CutSource* bytes, uint64_t from, uint64_t limit) {
     // Two bytes before each line feed tell whether a backslash continues it.
     uint64_t start = from < 3 ? 0 : from - 3;
     while (start < limit) {
-        ssize_t got = pread(fd, window.data(), kWindow, off_t(start));
+        ssize_t got = 0;
+        const char* window = bytes->at(start, &got);
         if (got <= 3) return 0;
         for (ssize_t i = 2; i + 1 < got; ++i) {
             if (window[i] != '\n' || start + uint64_t(i) + 1 < from) continue;
-            const bool continued =
-                window[i - 1] == '\\' || (window[i - 1] == '\r' && window[i - 2] == '\\');
-            if (!continued && startsPart(window[i + 1])) {
+            if (!_glmContinuedAt(window, &window[i]) && startsPart(&window[i + 1], window + got)) {
                 uint64_t cut = start + uint64_t(i) + 1;
                 return cut < limit ? cut : 0;
             }
@@ -70,12 +109,12 @@ static uint64_t findCut(int fd, uint64_t from, uint64_t limit) {
 }
 
 // Offsets of the parts' first bytes and, last, the file's size.
-static std::vector<uint64_t> cutFile(int fd, uint64_t size, uint64_t parts) {
+static std::vector<uint64_t> cutFile(CutSource* bytes, uint64_t size, uint64_t parts) {
     std::vector<uint64_t> cuts{0};
     for (uint64_t k = 1; k < parts; ++k) {
         uint64_t target = size / parts * k, next = size / parts * (k + 1);
         if (target <= cuts.back()) target = cuts.back() + 1;
-        uint64_t cut = findCut(fd, target, std::min(next, size));
+        uint64_t cut = findCut(bytes, target, std::min(next, size));
         if (cut > cuts.back()) cuts.push_back(cut);
     }
     cuts.push_back(size);
@@ -84,23 +123,36 @@ static std::vector<uint64_t> cutFile(int fd, uint64_t size, uint64_t parts) {
 
 // Runs work(w, i) for every part i on `workers` threads w, the calling one (0) among them,
 // each taking the next part not yet taken: parts of unlike cost even out. A thread that
-// cannot be started leaves its share to the others.
+// cannot be started leaves its share to the others. Running out of memory is what it is
+// on the calling thread: on every thread, an error (the first ends every thread's work
+// and is thrown again on the calling thread once all have ended) or the end of the process.
 template <typename Work>
 static void runParts(size_t count, size_t workers, Work work) {
     std::atomic<size_t> next{0};
-    auto worker = [&next, count, &work](size_t w) {
-        for (size_t i; (i = next.fetch_add(1)) < count;) work(w, i);
+    std::atomic<bool> outOfMemory{false};
+    const bool recoverable = _glmAllocationRecoverable();
+    auto worker = [&next, &outOfMemory, recoverable, count, &work](size_t w) {
+        GlmRecoverableScope scope(recoverable);
+        try {
+            for (size_t i; !outOfMemory && (i = next.fetch_add(1)) < count;) work(w, i);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
     };
     std::vector<std::thread> threads;
+    threads.reserve(workers);
     for (size_t t = 1; t < workers; ++t) {
         try {
             threads.emplace_back(worker, t);
         } catch (const std::system_error&) {
             break;
+        } catch (const std::bad_alloc&) {
+            break;
         }
     }
     worker(0);
     for (std::thread& thread : threads) thread.join();
+    if (outOfMemory) throw std::bad_alloc();
 }
 
 static bool textSound(const GlmText& text) {
@@ -114,29 +166,30 @@ static bool textSound(const GlmText& text) {
 // whole file's record current where the part starts; it becomes the one where it ends.
 static bool joinRecords(GlmObjParse* whole, GlmObjParse* parse, uint32_t* current) {
     const GlmObjPart* part = parse->part;
-    std::vector<uint32_t> wholeOf(parse->records.size());
+    std::vector<GlmGroupSlot>& records = parse->groups.records;
+    std::vector<uint32_t> wholeOf(records.size());
     wholeOf[0] = *current;
-    for (size_t k = 1; k < parse->records.size(); ++k)
+    for (size_t k = 1; k < records.size(); ++k)
         if (!_glmGroupRecord(whole, part->names[k], &wholeOf[k])) return false;
     std::unordered_map<uint32_t, uint32_t> stretchOf;  // by whole record
-    std::vector<uint32_t> stretchOfRecord(parse->records.size());
+    std::vector<uint32_t> stretchOfRecord(records.size());
     std::vector<uint64_t> counts;
-    for (size_t k = 0; k < parse->records.size(); ++k) {
+    for (size_t k = 0; k < records.size(); ++k) {
         auto entry = stretchOf.emplace(wholeOf[k], uint32_t(counts.size()));
         if (entry.second) counts.push_back(0);
         stretchOfRecord[k] = entry.first->second;
-        counts[entry.first->second] += parse->records[k].capacity;
+        counts[entry.first->second] += records[k].capacity;
     }
     std::vector<GlmGroupSlot> stretches(counts.size());
     for (const auto& entry : stretchOf) {
-        GlmGroupSlot& total = whole->records[entry.first];
+        GlmGroupSlot& total = whole->groups.records[entry.first];
         const uint32_t begin = total.capacity;
         total.capacity += uint32_t(counts[entry.second]);
         stretches[entry.second] = GlmGroupSlot{total.group, total.capacity, begin};
     }
-    for (uint32_t& selection : parse->selections) selection = stretchOfRecord[selection];
-    parse->records = std::move(stretches);
-    *current = wholeOf[parse->currentRecord];
+    for (uint32_t& selection : parse->groups.selections) selection = stretchOfRecord[selection];
+    records = std::move(stretches);
+    *current = wholeOf[parse->groups.currentIndex];
     return true;
 }
 
@@ -150,13 +203,15 @@ static bool joinCounts(GlmObjParse* whole, std::vector<GlmObjParse>& parses,
     for (GlmObjParse& parse : parses) {
         GlmObjPart* part = parse.part;
         firstLines.push_back(line);
-        line += part->lines;
+        line += part->feeds;
         // The counts become the part's first and last positions.
-        uint64_t* totals[] = {&whole->vertices, &whole->normals, &whole->texcoords,
-                              &whole->triangles};
-        uint64_t* starts[] = {&parse.vertices, &parse.normals, &parse.texcoords, &parse.triangles};
-        uint64_t* ends[] = {&parse.verticesEnd, &parse.normalsEnd, &parse.texcoordsEnd,
-                            &parse.trianglesEnd};
+        GlmObjCounts& sums = whole->counts;
+        GlmObjCounts& counts = parse.counts;
+        uint64_t* totals[] = {&sums.vertices, &sums.normals, &sums.texcoords, &sums.triangles};
+        uint64_t* starts[] = {&counts.vertices, &counts.normals, &counts.texcoords,
+                              &counts.triangles};
+        uint64_t* ends[] = {&counts.verticesEnd, &counts.normalsEnd, &counts.texcoordsEnd,
+                            &counts.trianglesEnd};
         for (int k = 0; k < 4; ++k) {
             uint64_t counted = *starts[k];
             *starts[k] = *totals[k];
@@ -197,26 +252,57 @@ static uint64_t partsFor(uint64_t size, uint64_t threads) {
     return std::min(threads * kPartsPerThread, size / minimum);
 }
 
-bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
-                          const GlmLoadOptions* options, GlmModel** result) {
-    if ((options->flags & GLM_LOAD_EXACT) == 0) return false;
+// The size of the source's text, for a regular file or text in memory; false for any
+// other file.
+static bool sourceSize(const GlmTextSource& source, uint64_t* size) {
+    if (source.bytes) {
+        *size = source.size;
+        return true;
+    }
     struct stat info;
-    if (stat(filename, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    const uint64_t size = uint64_t(info.st_size);
+    if (stat(source.path, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    *size = uint64_t(info.st_size);
+    return true;
+}
+
+// The offsets of the parts' first bytes and, last, the text's end; none when the file
+// cannot be opened.
+static std::vector<uint64_t> cutSource(const GlmTextSource& source, uint64_t size, uint64_t parts) {
+    CutSource bytes{source, -1, {}};
+    if (!source.bytes && (bytes.fd = open(source.path, O_RDONLY | O_CLOEXEC)) < 0) return {};
+    std::vector<uint64_t> cuts = cutFile(&bytes, size, parts);
+    if (bytes.fd >= 0) close(bytes.fd);
+    return cuts;
+}
+
+bool _glmParseOBJParallel(const GlmTextSource& source, GlmReadFailure* failure,
+                          const GlmLoadOptions* options, GlmLoadProgress* progress,
+                          GlmModel** result) {
+    if ((options->flags & GLM_LOAD_EXACT) == 0) return false;
+    uint64_t size = 0;
+    if (!sourceSize(source, &size)) return false;
     const uint64_t threads = threadsFor(options);
     if (threads < 2) return false;  // the caller's thread alone reads the file whole
     const uint64_t wanted = partsFor(size, threads);
     if (wanted < 2) return false;
-    int fd = open(filename, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const std::vector<uint64_t> cuts = cutFile(fd, size, wanted);
-    close(fd);
+    const std::vector<uint64_t> cuts = cutSource(source, size, wanted);
+    if (cuts.size() < 3) return false;
     const size_t count = cuts.size() - 1;
-    if (count < 2) return false;
+    progress->total = size;
     const size_t workers = size_t(std::min<uint64_t>(threads, count));
 
-    GlmModel* model = static_cast<GlmModel*>(_glmCalloc(1, sizeof(GlmModel), "glmReadOBJ()"));
-    model->filepath = _glmStrdup(filename, "glmReadOBJ()");
+    GlmModel* model = nullptr;
+    std::vector<GlmTextSpare> spares;
+    GlmObjParse whole{};
+    // The spare buffers, the libraries read and the model are released on every way out
+    // but a success, a failed allocation included.
+    auto release = _glmOnExit([&] {
+        for (GlmTextSpare& spare : spares) _glmTextFreeSpare(&spare);
+        _glmSettleLibraries(&whole, false);
+        if (model) glmFreeModel(model);
+    });
+    model = static_cast<GlmModel*>(_glmCalloc(1, sizeof(GlmModel), "glmReadOBJ()"));
+    model->filepath = _glmStrdup(source.path, "glmReadOBJ()");
     std::vector<GlmObjPart> parts(count);
     std::vector<GlmReadFailure> failures(count);
     std::vector<GlmObjParse> parses(count);
@@ -229,27 +315,29 @@ bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
     // A part's text is open only while a pass reads it, in smaller blocks than one reader's:
     // a block per thread at a time, and the file is read no slower. Each thread reads all
     // its parts, in both passes, in one buffer.
-    std::vector<GlmTextSpare> spares(workers);
+    spares.resize(workers);
     auto pass = [&](size_t w, size_t i, uint64_t firstLine, bool (*read)(GlmObjParse*)) {
         GlmObjParse& parse = parses[i];
         GlmTextSizes sizes;
         sizes.block = kPartBlockBytes;
         sizes.spare = &spares[w];
-        bool sound =
-            _glmTextOpenRange(&parse.text, filename, cuts[i], cuts[i + 1], firstLine, sizes) &&
-            read(&parse) && textSound(parse.text);
-        parts[i].lines = parse.text.line - firstLine;
-        _glmTextClose(&parse.text);
+        if (!_glmTextOpenRange(&parse.text, source, cuts[i], cuts[i + 1], firstLine, sizes))
+            return false;
+        auto close = _glmOnExit([&parse] { _glmTextClose(&parse.text); });
+        // The caller's thread is worker 0: it tells the progress of every part.
+        parse.text.progress = progress;
+        parse.text.tellsProgress = w == 0;
+        bool sound = read(&parse) && textSound(parse.text);
+        parts[i].feeds = parse.text.line - firstLine;
         return sound;
     };
     std::vector<char> passed(count, 0);
     runParts(count, workers, [&](size_t w, size_t i) { passed[i] = pass(w, i, 1, _glmCountOBJ); });
     bool ok = std::all_of(passed.begin(), passed.end(), [](char p) { return p != 0; });
-    GlmObjParse whole{};
     whole.model = model;
     whole.failure = failure;
     whole.options = options;
-    whole.text.path = filename;  // for the replayed messages
+    whole.text.path = source.path;  // for the replayed messages
     whole.hugePages = true;
     std::vector<uint64_t> firstLines;
     ok = ok && joinCounts(&whole, parses, firstLines) && readLibraries(&whole, parts);
@@ -259,16 +347,18 @@ bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
                  [&](size_t w, size_t i) { passed[i] = pass(w, i, firstLines[i], _glmFillOBJ); });
         ok = std::all_of(passed.begin(), passed.end(), [](char p) { return p != 0; });
     }
-    for (GlmTextSpare& spare : spares) _glmTextFreeSpare(&spare);
     if (!ok) {
-        glmFreeModel(model);
         *failure = GlmReadFailure{};  // the one-thread reading reports what it finds
+        *result = nullptr;
+        if (progress->stopped.load()) return true;
+        progress->read.store(0);  // that reading starts again from the first byte
         return false;
     }
-    whole.currentGroup = whole.records[0].group;  // "default"
+    whole.groups.replayed = whole.groups.records[0].group;  // "default"
     _glmMapMaterials(&whole);
     for (const GlmObjPart& part : parts) _glmReplayPartEvents(&whole, part);
     *result = model;
+    model = nullptr;  // the caller's
     return true;
 }
 

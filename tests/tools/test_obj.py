@@ -61,6 +61,196 @@ def cube_vertices():
     ]
     return [(x + 3, y + 1, z - 2) for face in faces for (x, y, z) in face]
 
+# Every statement of the version 2 records: vertex colours, a polyline and points,
+# smoothing groups (1 and 2, then "off", then 1 again: two distinct groups), and a
+# material with every value, maps with options and statements no reader knows.
+SCENE_OBJ = """mtllib scene.mtl
+v 0 0 0 1 0 0
+v 1 0 0 0 1 0
+v 1 1 0 0 0 1
+v 0 1 0 1 1 1
+usemtl glass
+s 1
+f 1 2 3
+s 2
+f 1 3 4
+s off
+f 1 2 4
+s 1
+f 2 3 4
+usemtl plain
+l 1 2 3
+p 1 4
+"""
+SCENE_MTL = """newmtl glass
+Kd 0.5 0.5 0.5
+Tf 0.9 0.8 0.7
+Ni 1.45
+illum 4
+Pr 0.25
+Pm 0.75
+Ps 0.125
+Pc 0.375
+Pcr 0.5
+aniso 0.625
+anisor 0.875
+map_Kd -o 0.5 0.25 0 -s 2 3 1 -clamp on wood.png
+map_bump -bm 0.5 -imfchan r bumps.png
+disp -mm 0.1 0.9 -texres 512 height.png
+refl -type sphere -blendu off -cc on sky.png
+map_Pr -t 0.1 0.2 0.3 -boost 1.5 -blendv off rough.png
+Tw 0.5
+Kt_custom 1 2 3
+newmtl plain
+Kd 1 0 0
+"""
+
+MAP_DEFAULTS = {"offset": [0, 0, 0], "scale": [1, 1, 1], "turbulence": [0, 0, 0], "base": 0,
+                "gain": 1, "boost": 0, "bumpscale": 1, "resolution": None, "clamp": False,
+                "blendu": True, "blendv": True, "colorcorrect": False, "channel": None,
+                "type": None}
+# Each option of a map line: its JSON keys and how many numbers (or "on|off", or a string)
+# follow it.
+MAP_OPTIONS = {"-o": ["offset"], "-s": ["scale"], "-t": ["turbulence"], "-mm": ["base", "gain"],
+               "-boost": ["boost"], "-bm": ["bumpscale"], "-texres": ["resolution"],
+               "-clamp": ["clamp"], "-blendu": ["blendu"], "-blendv": ["blendv"],
+               "-cc": ["colorcorrect"], "-imfchan": ["channel"], "-type": ["type"]}
+PBR_KEYS = ["roughness", "metallic", "sheen", "clearcoat", "clearcoatroughness", "anisotropy",
+            "anisotropyrotation"]
+
+
+class TextReader:
+    """info's text form read back into the shape of its JSON form, word by word."""
+
+    def __init__(self, line):
+        self.line, self.at = line, 0
+
+    def string(self):
+        while self.line[self.at] == " ":
+            self.at += 1
+        value, self.at = json.JSONDecoder().raw_decode(self.line, self.at)
+        return value
+
+    def word(self):
+        words = self.line[self.at:].split(None, 1)
+        self.at = len(self.line) - (len(words[1]) if len(words) > 1 else 0)
+        return words[0]
+
+    def numbers(self, count):
+        return [float(self.word()) for _ in range(count)]
+
+    def done(self):
+        return not self.line[self.at:].strip()
+
+
+def parse_map_options(reader):
+    found = dict(MAP_DEFAULTS)
+    while not reader.done():
+        option = reader.word()
+        keys = MAP_OPTIONS[option]
+        if option in ("-clamp", "-blendu", "-blendv", "-cc"):
+            found[keys[0]] = {"on": True, "off": False}[reader.word()]
+        elif option in ("-imfchan", "-type"):
+            found[keys[0]] = reader.string()
+        elif len(keys) == 1 and option in ("-o", "-s", "-t"):
+            found[keys[0]] = reader.numbers(3)
+        else:
+            for key, value in zip(keys, reader.numbers(len(keys))):
+                found[key] = value
+    return found
+
+
+def parse_material_lines(lines):
+    head = TextReader(lines[0][2:])
+    material = {"name": head.string()}
+    head.at += 1  # the colon
+    for key, count in (("diffuse", 4), ("ambient", 4), ("specular", 4), ("emissive", 4),
+                       ("shininess", 1)):
+        assert head.word() == key, lines[0]
+        values = head.numbers(count)
+        material[key] = values if count > 1 else values[0]
+    values = TextReader(lines[1])
+    assert values.word() == "transmission"
+    material["transmission"] = values.numbers(3)
+    assert values.word() == "ior"
+    material["ior"] = values.numbers(1)[0]
+    assert values.word() == "illum"
+    illum = values.word()
+    material["illum"] = None if illum == "none" else int(illum)
+    material.update({key: 0.0 for key in PBR_KEYS})
+    material["maps"], material["extras"] = {}, []
+    for line in lines[2:]:
+        reader = TextReader(line)
+        first = reader.word()
+        if first == "unknown":
+            material["extras"].append({"name": reader.string(), "value": reader.string()})
+        elif first == PBR_KEYS[0]:
+            reader = TextReader(line)
+            for key in PBR_KEYS:
+                assert reader.word() == key, line
+                material[key] = reader.numbers(1)[0]
+        else:
+            path = reader.string()
+            material["maps"][first] = dict(parse_map_options(reader), path=path)
+    return material
+
+
+def parse_text(stdout):
+    report, groups, materials = {}, [], []
+    lines = stdout.splitlines()
+    section = None
+    for i, line in enumerate(lines):
+        if not line.startswith(" "):
+            key, _, value = line.partition(": ")
+            section = key
+            report[key] = value
+        elif section == "groups":
+            reader = TextReader(line)
+            name = reader.string()
+            rest = line[reader.at + 2:]
+            count, _, material = rest.partition(" triangles, material ")
+            groups.append({"name": name, "triangles": int(count),
+                           "material": json.loads(material)})
+        elif section == "materials" and not line.startswith("    "):
+            end = i + 1
+            while end < len(lines) and lines[end].startswith("    "):
+                end += 1
+            materials.append(parse_material_lines(lines[i:end]))
+    report["groups"], report["materials"] = groups, materials
+    return report
+
+
+def assert_same_values(test, got, wanted, where):
+    """Text numbers are printed with %g: six significant digits."""
+    if isinstance(wanted, (list, tuple)):
+        test.assertEqual(len(got), len(wanted), where)
+        for a, b in zip(got, wanted):
+            assert_same_values(test, a, b, where)
+    elif isinstance(wanted, dict):
+        test.assertEqual(set(got), set(wanted), where)
+        for key in wanted:
+            assert_same_values(test, got[key], wanted[key], "%s.%s" % (where, key))
+    elif isinstance(wanted, float) and not isinstance(wanted, bool):
+        test.assertTrue(math.isclose(got, wanted, rel_tol=1e-5, abs_tol=1e-30),
+                        "%s: %r against %r" % (where, got, wanted))
+    elif isinstance(wanted, int) and not isinstance(wanted, bool) and isinstance(got, float):
+        test.assertTrue(math.isclose(got, wanted, rel_tol=1e-5), "%s: %r against %r"
+                        % (where, got, wanted))
+    else:
+        test.assertEqual(got, wanted, where)
+
+
+def check_text_against_json(test, path, report):
+    text = parse_text(run("info", path).stdout)
+    for key in ("vertices", "normals", "texcoords", "triangles", "lines", "points"):
+        test.assertEqual(int(text[key]), report[key], key)
+    test.assertEqual(text["colors"], "yes" if report["colors"] else "no")
+    test.assertEqual(int(text["smoothing groups"]), report["smoothinggroups"])
+    test.assertEqual(text["groups"], report["groups"])
+    wanted = [{key: value for key, value in m.items() if key != "diffusemap"}
+              for m in report["materials"]]
+    assert_same_values(test, text["materials"], wanted, "materials")
+
 
 def run(*args, **kwargs):
     return subprocess.run([OBJ] + [str(a) for a in args], capture_output=True, text=True,
@@ -122,10 +312,7 @@ class InfoTest(Fixture):
             for colour in ("diffuse", "ambient", "specular"):
                 self.assertEqual(len(material[colour]), 4)
         self.assertIsInstance(report["warnings"], list)
-        # The text form reports the same counts.
-        lines = run("info", path).stdout.splitlines()
-        for key in ("vertices", "normals", "texcoords", "triangles"):
-            self.assertIn("%s: %d" % (key, report[key]), lines)
+        check_text_against_json(self, path, report)
 
     def test_scene_models(self):
         models = sorted(glob.glob(os.path.join(MODELS, "*.obj")))
@@ -159,6 +346,49 @@ class InfoTest(Fixture):
                 else:
                     self.assertEqual(result.stdout, b"")
                     self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+
+    def test_every_statement_of_the_records(self):
+        self.write("scene.mtl", SCENE_MTL)
+        path = self.write("scene.obj", SCENE_OBJ)
+        report = info_json(self, path)
+        self.assertEqual(report["warnings"], [])
+        self.assertEqual((report["colors"], report["lines"], report["points"],
+                          report["smoothinggroups"]), (True, 2, 2, 2))
+        materials = {m["name"]: m for m in report["materials"]}
+        glass = materials["glass"]
+        self.assertEqual((glass["transmission"], glass["ior"], glass["illum"]),
+                         ([0.9, 0.8, 0.7], 1.45, 4))
+        self.assertEqual([glass[key] for key in PBR_KEYS],
+                         [0.25, 0.75, 0.125, 0.375, 0.5, 0.625, 0.875])
+        maps = {name: {key: value for key, value in m.items() if value != MAP_DEFAULTS.get(key)}
+                for name, m in glass["maps"].items()}
+        self.assertEqual(maps, {
+            "map_Kd": {"path": "wood.png", "offset": [0.5, 0.25, 0], "scale": [2, 3, 1],
+                       "clamp": True},
+            "bump": {"path": "bumps.png", "bumpscale": 0.5, "channel": "r"},
+            "disp": {"path": "height.png", "base": 0.1, "gain": 0.9, "resolution": 512},
+            "refl": {"path": "sky.png", "type": "sphere", "blendu": False,
+                     "colorcorrect": True},
+            "map_Pr": {"path": "rough.png", "turbulence": [0.1, 0.2, 0.3], "boost": 1.5,
+                       "blendv": False},
+        })
+        self.assertEqual(glass["extras"], [{"name": "Tw", "value": "0.5"},
+                                           {"name": "Kt_custom", "value": "1 2 3"}])
+        plain = materials["plain"]
+        self.assertEqual((plain["illum"], plain["maps"], plain["extras"]), (None, {}, []))
+        check_text_against_json(self, path, report)
+
+    def test_thread_counts_give_the_same_report(self):
+        # Some megabytes, so that the reader takes several threads when it may.
+        side = 300
+        lines = ["v %d %d %d" % (x, y, (x * y) % 7) for y in range(side) for x in range(side)]
+        lines += ["f %d %d %d" % (i, i + 1, i + side) for i in range(1, side * (side - 1))]
+        path = self.write("grid.obj", "\n".join(lines) + "\n")
+        reports = {n: run("info", path, "--json", "--threads", n) for n in ("1", "4", "0")}
+        for n, report in reports.items():
+            self.assertEqual(report.returncode, 0, report.stderr)
+            self.assertEqual(report.stdout, reports["1"].stdout, "--threads " + n)
+        self.assertEqual(json.loads(reports["1"].stdout)["triangles"], side * (side - 1) - 1)
 
     def test_groups_materials_and_colours(self):
         report = info_json(self, self.cube)
@@ -213,6 +443,10 @@ class ExitStatusTest(Fixture):
             ["convert", "a.obj", "b.obj", "--normals", "181"],
             ["convert", "a.obj", "b.obj", "--mode", "flat,shiny"],
             ["convert", "a.obj", "b.obj", "--json"],
+            ["info", "a.obj", "--threads"],
+            ["info", "a.obj", "--threads", "-1"],
+            ["convert", "a.obj", "b.obj", "--threads", "two"],
+            ["convert", "a.obj", "b.obj", "--threads", "4294967296"],
         ]
         for args in cases:
             with self.subTest(args=args):
@@ -263,7 +497,7 @@ class ConvertTest(Fixture):
         self.assertEqual(out.mtllib, "cube.mtl")
         self.assertEqual(set(material_names(os.path.join(self.dir, "cube.mtl"))),
                          {"default", "red", "blue"})
-        self.assertEqual(set(out.usemtl), {"default", "red", "blue"})
+        self.assertEqual(out.usemtl, ["red", "blue"])  # the empty "default" group is implied
 
     def test_fit_and_scale_in_the_order_given(self):
         fitted = self.convert("--fit").bounds()
@@ -353,27 +587,44 @@ class ConvertTest(Fixture):
         self.assertTrue(some.usemtl)
 
 
-    def test_normals_and_texcoords_that_miss_corners_are_left_out(self):
-        # Written as they are, the corners without one would carry index 0, which no
-        # reader accepts: the default output must read back.
+    def test_normals_and_texcoords_are_kept_where_a_triangle_has_them(self):
+        # Faces with and without normals and texture coordinates come back as they were;
+        # a triangle with them at some corners only cannot, and is written without (said).
         partial = self.write("partial.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvn 0 0 1\n"
                              "vt 0 0\nf 1/1/1 2/1/1 3/1/1\nf 2 4 3\n")
-        out = self.convert(source=partial, stderr=(
-            "varnel-obj: not every corner has a normal; normals are not written "
-            "(--normals ANGLE computes them for all)\n"
-            "varnel-obj: not every corner has a texture coordinate; texture coordinates are "
-            "not written (--planar or --sphere make them for all)\n"))
-        self.assertEqual((out.normals, out.texcoords, out.triangles), ([], [], 2))
-        self.assertEqual(info_json(self, os.path.join(self.dir, "out.obj"))["triangles"], 2)
+        out = self.convert(source=partial)
+        self.assertEqual((len(out.normals), len(out.texcoords), out.triangles), (1, 1, 2))
+        self.assertEqual([[c[1:] for c in face] for face in out.faces],
+                         [[(1, 1)] * 3, [(0, 0)] * 3])
+        mixed = self.write("mixed.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nvt 0 0\n"
+                           "f 1/1/1 2/1/1 3/1/1\nf 1/1/1 2/1 3/1\n")
+        result = run("convert", mixed, os.path.join(self.dir, "mixed-out.obj"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("varnel-obj: 1 triangle has a normal at some corners only; written without "
+                      "normals (--normals ANGLE computes them for all)\n", result.stderr)
+        written = read_obj(os.path.join(self.dir, "mixed-out.obj"))
+        self.assertEqual([[c[1:] for c in face] for face in written.faces],
+                         [[(1, 1)] * 3, [(1, 0)] * 3])
         full = self.convert("--normals", "90", "--planar", source=partial, name="full.obj")
         self.assertEqual((len(full.normals) > 0, len(full.texcoords)), (True, 4))
         self.assertTrue(all(n and t for face in full.faces for _, t, n in face))
 
+    def test_what_the_reader_keeps_comes_back(self):
+        # Emission, dissolve, a texture path with a blank, a material split inside a group,
+        # an empty group: read, converted, read again, the report is the same.
+        self.write("rich.mtl", "newmtl glow\nKd 1 0.5 0\nKe 0.25 0.5 1\nd 0.75\n"
+                   "map_Kd my texture.png\nNs 96.078431\nnewmtl dull\nKd 0.1 0.1 0.1\n")
+        rich = self.write("rich.obj", "mtllib rich.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                          "usemtl glow\nf 1 2 3\ng empty\ng part\nusemtl dull\nf 1 2 3\n"
+                          "usemtl glow\nf 3 2 1\n")
+        self.convert(source=rich, name="rich-out.obj")
+        keys = ("vertices", "normals", "texcoords", "triangles", "mtllib", "groups", "materials")
+        before = info_json(self, rich)
+        after = info_json(self, os.path.join(self.dir, "rich-out.obj"))
+        self.assertEqual({k: after[k] for k in keys}, {k: before[k] for k in keys})
+
 
 class UnwritableOutputTest(Fixture):
-    def leftovers(self, directory):
-        return [n for n in os.listdir(directory) if n.startswith(".varnel-obj")]
-
     def test_output_in_a_directory_that_cannot_exist(self):
         blocker = self.write("plain-file", "not a directory\n")
         result = run("convert", self.cube, os.path.join(blocker, "out.obj"))
@@ -387,7 +638,7 @@ class UnwritableOutputTest(Fixture):
         out_dir = os.path.join(self.dir, "out")
         os.mkdir(out_dir)
         out = os.path.join(out_dir, "cow.obj")
-        old = {"cow.obj": "old model\n", "cow.mtl": "old library\n"}
+        old = {"cow.obj": "old model\n", "cow.mtl": "newmtl old\n"}
         for name, text in old.items():
             with open(os.path.join(out_dir, name), "w") as handle:
                 handle.write(text)
@@ -399,12 +650,52 @@ class UnwritableOutputTest(Fixture):
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout, "")
         self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
-        self.assertIn(out_dir + "/cow.", result.stderr)
-        self.assertNotIn(".varnel-obj", result.stderr)
+        self.assertEqual(result.stderr, "varnel-obj: %s: File too large\n" % out)
         self.assertEqual(sorted(os.listdir(out_dir)), sorted(old))
         for name, text in old.items():
             with open(os.path.join(out_dir, name)) as handle:
                 self.assertEqual(handle.read(), text)
+
+    def test_outputs_that_are_refused(self):
+        # Nothing is written over but the output and its library: each refusal comes before
+        # anything is written and leaves the folder as it was, old library included.
+        reader, writer = os.pipe()
+        self.addCleanup(os.close, reader)
+        self.addCleanup(os.close, writer)
+        own = "mtllib self.obj\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"
+        cases = [  # name, what to make in the folder, target, the input's text, the reason
+            ("a FIFO", os.mkfifo, "out.obj", None, "is a named pipe, not a regular file"),
+            ("a folder", os.mkdir, "out.obj", None, "is a folder"),
+            ("a link to a pipe", None, "/proc/self/fd/%d" % reader, None,
+             "is a named pipe, not a regular file"),
+            ("mtllib naming the input", None, "out.obj", own, "is the model's own file"),
+        ]
+        for name, make, target, text, why in cases:
+            with self.subTest(case=name):
+                folder = tempfile.mkdtemp(dir=self.dir)
+                with open(os.path.join(folder, "cube.mtl"), "w") as handle:
+                    handle.write("newmtl old\n")
+                source = self.cube
+                if text:
+                    source = os.path.join(folder, "self.obj")
+                    with open(source, "w") as handle:
+                        handle.write(text)
+                target = os.path.join(folder, target)
+                if make:
+                    make(target)
+                before = {n: os.lstat(os.path.join(folder, n)).st_mode for n in os.listdir(folder)}
+                result = subprocess.run([OBJ, "convert", source, target], capture_output=True,
+                                        text=True, timeout=120, pass_fds=(reader,))
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+                self.assertIn(why, result.stderr)
+                after = {n: os.lstat(os.path.join(folder, n)).st_mode for n in os.listdir(folder)}
+                self.assertEqual(after, before)
+                with open(os.path.join(folder, "cube.mtl")) as handle:
+                    self.assertEqual(handle.read(), "newmtl old\n")
+                if text:
+                    with open(source) as handle:
+                        self.assertEqual(handle.read(), text)
 
 
 class ProgressTest(Fixture):
@@ -446,7 +737,8 @@ class ProgressTest(Fixture):
                 break
             shown += chunk
         os.close(master)
-        self.assertRegex(shown, rb"reading [^\r]* done in \d+\.\d s\x1b\[K\r?\n")
+        # The total, and the bytes and rate when the reading reported them.
+        self.assertRegex(shown, rb"reading [^\r]* done in \d+\.\d s( \([^)]*\))?\x1b\[K\r?\n")
         self.assertEqual(process.returncode, 0)
 
     def test_a_pipe_gets_no_progress(self):
