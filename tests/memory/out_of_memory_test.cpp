@@ -269,10 +269,10 @@ uint64_t addressSpaceInUse() {
     return pages * uint64_t(sysconf(_SC_PAGESIZE));
 }
 
-// In a child process: a load of `path` under an address-space limit 64 MiB above what the
+// In a child process: a load of `path` under an address-space limit 32 MiB above what the
 // process holds. Exit status 0 when it returns the error.
 [[noreturn]] void loadUnderLimit(const std::string& path, const LoadCase& c) {
-    const rlim_t limit = rlim_t(addressSpaceInUse() + (uint64_t(64) << 20));
+    const rlim_t limit = rlim_t(addressSpaceInUse() + (uint64_t(32) << 20));
     const rlimit space{limit, limit};
     if (setrlimit(RLIMIT_AS, &space) != 0) std::_Exit(4);
     GlmLoadOptions options{c.flags, c.threads, discardWarning, nullptr, nullptr, nullptr};
@@ -289,9 +289,9 @@ TEST_F(AddressSpaceLimit, ManyGroupsGiveTheError) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
 #endif
-    // Two million groups take several hundred megabytes of records and names.
+    // A million groups take over a hundred megabytes of records and names.
     std::string text = "v 0 0 0\n";
-    for (int i = 0; i < 2000000; ++i) text += "g group" + std::to_string(i) + "\nf 1 1 1\n";
+    for (int i = 0; i < 1000000; ++i) text += "g " + std::to_string(i) + "\n";
     const std::string path = write("groups.obj", text);
     text.clear();
     text.shrink_to_fit();
