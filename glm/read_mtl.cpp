@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "glm/internal.h"
 #include "glm/read.h"
@@ -19,22 +20,6 @@ namespace glm_detail {
 
 // Bounds the count so the material array's size stays far from overflow.
 constexpr uint64_t kGlmMaxMaterials = UINT32_MAX - 1;
-
-static void setDefaults(GlmMaterial* material) {
-    *material = GlmMaterial{};
-    material->diffuse[0] = material->diffuse[1] = material->diffuse[2] = 0.8f;
-    material->ambient[0] = material->ambient[1] = material->ambient[2] = 0.2f;
-    material->diffuse[3] = material->ambient[3] = material->specular[3] = 1.0f;
-    material->shininess = 65.0f;
-    material->ior = 1.0f;
-    material->illum = -1;
-    for (GlmTexture& map : material->maps) {
-        map.scale[0] = map.scale[1] = map.scale[2] = 1.0f;
-        map.gain = 1.0f;
-        map.bumpscale = 1.0f;
-        map.blendu = map.blendv = 1;
-    }
-}
 
 std::atomic<uint64_t> _glmMaterialFilesOpened{0};
 
@@ -213,10 +198,7 @@ static bool fillMaterials(GlmMaterialFill* fill, GlmText* text, bool exported,
 }
 
 void _glmFreeMaterialArray(GlmMaterial* materials, uint32_t count) {
-    for (uint32_t i = 0; materials && i < count; ++i) {
-        std::free(materials[i].name);
-        std::free(materials[i].diffusemap);
-    }
+    for (uint32_t i = 0; materials && i < count; ++i) _glmFreeMaterial(&materials[i]);
     std::free(materials);
 }
 
@@ -249,7 +231,7 @@ bool _glmParseMaterialFile(const std::string& path, bool exported, GlmMaterialLi
         fill.count = uint32_t(count);
         fill.materials = static_cast<GlmMaterial*>(
             _glmMalloc(size_t(count) * sizeof(GlmMaterial), "glmReadMTL()"));
-        for (uint32_t i = 0; i < fill.count; ++i) setDefaults(&fill.materials[i]);
+        for (uint32_t i = 0; i < fill.count; ++i) _glmSetMaterialDefaults(&fill.materials[i]);
         fill.materials[0].name = _glmStrdup("default", "glmReadMTL()");
         if (exported) {
             fill.transparency.assign(fill.count, NAN);
@@ -319,7 +301,7 @@ static GlmMaterial* appendMaterial(GlmModel* model, GlmMaterialMerge* merge) {
 void _glmMergeMaterials(GlmModel* model, GlmMaterialLibrary* library, const std::string& path,
                         GlmMaterialMerge* merge, const GlmLoadOptions* options) {
     if (!model->materials) {
-        setDefaults(appendMaterial(model, merge));
+        _glmSetMaterialDefaults(appendMaterial(model, merge));
         model->materials[0].name = _glmStrdup("default", "glmReadMTL()");
         merge->names.emplace("default", 0);
     }
@@ -333,23 +315,21 @@ void _glmMergeMaterials(GlmModel* model, GlmMaterialLibrary* library, const std:
                 options, "glmReadMTL()",
                 "%s:%" PRIu64 ": material \"%s\" is defined again; the first definition is kept.",
                 _glmQuote(path).c_str(), library->lines.at(i), _glmQuote(material->name).c_str());
-            std::free(material->name);
-            std::free(material->diffusemap);
+            _glmFreeMaterial(material);
             continue;
         }
         if (ownDefault) {
+            // Material 0 takes the library's values and keeps its own name.
             merge->defaultGiven = true;
-            std::free(model->materials[0].diffusemap);
-            std::free(material->name);
-            material->name = model->materials[0].name;
+            std::swap(material->name, model->materials[0].name);
+            _glmFreeMaterial(&model->materials[0]);
             model->materials[0] = *material;
             continue;
         }
         merge->names.emplace(material->name, model->materialcount);
         *appendMaterial(model, merge) = *material;
     }
-    std::free(library->materials[0].name);
-    std::free(library->materials[0].diffusemap);
+    _glmFreeMaterial(&library->materials[0]);
     std::free(library->materials);
     *library = GlmMaterialLibrary{};
 }
