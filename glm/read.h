@@ -207,6 +207,15 @@ inline bool _glmSkipSpace(GlmText* text) {
 // than a line end follows.
 bool _glmSkipBlanks(GlmText* text);
 
+// The numbers on this line: up to `most` of them into `values`, each after the blanks (and
+// line continuations) before it, none past the line's end. Stops at the first word that is
+// not a number. With `wholeWords` a number must be all of its word ("2.png" is no number)
+// and the word that stops the reading is left unread; without, a number is read as "%f"
+// reads it and the rest of its word is left. Returns how many numbers were read; *overflow
+// tells whether the word that stopped them is a number out of float's range (consumed
+// unless `wholeWords`).
+int _glmReadNumbersOnLine(GlmText* text, float* values, int most, bool wholeWords, bool* overflow);
+
 // The next word: white space skipped, then bytes up to the next white space. False at the
 // end of the text. The view stays valid until the next call that may cross a line end.
 inline bool _glmReadWord(GlmText* text, std::string_view* word) {

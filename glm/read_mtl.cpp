@@ -49,16 +49,15 @@ static bool countMaterials(GlmText* text, const std::string& path, bool exported
 static bool readColor(GlmText* text, float* rgb, GlmReadFailure* failure) {
     float read[3] = {0, 0, 0};
     GlmNumberResult result = _glmReadFloat(text, &read[0]);
-    int count = result == GLM_NUMBER_OK ? 1 : 0;
-    while (result == GLM_NUMBER_OK && count < 3 && _glmSkipBlanks(text)) {
-        result = _glmReadFloat(text, &read[count]);
-        if (result == GLM_NUMBER_OK) ++count;
-    }
+    bool overflow = result == GLM_NUMBER_OVERFLOW;
+    int count = 0;
+    if (result == GLM_NUMBER_OK)
+        count = 1 + _glmReadNumbersOnLine(text, read + 1, 2, false, &overflow);
     // One number is grey only where the line ends after it (or a comment begins).
     bool grey = count == 1 && (!_glmSkipBlanks(text) || *text->p == '#');
-    if (result == GLM_NUMBER_OVERFLOW || (count != 3 && !grey)) {
-        const char* what = result == GLM_NUMBER_OVERFLOW ? "a colour number is out of range"
-                                                         : "a colour needs 1 or 3 numbers";
+    if (overflow || (count != 3 && !grey)) {
+        const char* what =
+            overflow ? "a colour number is out of range" : "a colour needs 1 or 3 numbers";
         _glmSetFailure(failure, "glmReadMTL()", "%s:%" PRIu64 ": %s.", text->path, text->line,
                        what);
         return false;

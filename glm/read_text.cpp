@@ -71,6 +71,33 @@ bool _glmSkipBlanks(GlmText* text) {
     }
 }
 
+// A number ends its word where a blank, a line end or a line continuation follows it.
+static bool endsWord(const char* p) {
+    uint8_t kind = _glmByteClass(p);
+    return kind == GLM_BYTE_BLANK || kind == GLM_BYTE_FEED ||
+           (kind == GLM_BYTE_BACKSLASH && _glmIsContinuation(p));
+}
+
+int _glmReadNumbersOnLine(GlmText* text, float* values, int most, bool wholeWords, bool* overflow) {
+    *overflow = false;
+    int count = 0;
+    while (count < most && _glmSkipBlanks(text)) {
+        // The blanks skipped, the number lies before this line's feed: within the block, so
+        // going back to its first byte is safe.
+        const char* first = text->p;
+        float value = 0.0f;
+        GlmNumberResult result = _glmReadFloat(text, &value);
+        if (result == GLM_NUMBER_OK && (!wholeWords || endsWord(text->p))) {
+            values[count++] = value;
+            continue;
+        }
+        *overflow = result == GLM_NUMBER_OVERFLOW;
+        if (wholeWords) text->p = first;
+        break;
+    }
+    return count;
+}
+
 // The next line feed at or after text->p that is not part of a continuation, crossing
 // blocks where a continued line goes on; calls `segment` for each physical piece
 // [first, feed) and leaves text->p just past the feed. False at the end of the text.
