@@ -27,8 +27,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "glm/internal.h"
 #include "glm/read.h"
 
@@ -527,7 +525,7 @@ bool _glmUseLibrary(GlmObjParse* parse, const std::string& name) {
     if (found == parse->libraries.end()) {
         GlmMaterialLibrary library;
         if (!_glmParseMaterialFile(_glmLibraryPath(model, model->mtlfile), false, &library,
-                                   parse->failure))
+                                   parse->failure, parse->options))
             return false;
         found = parse->libraries.emplace(model->mtlfile, library).first;
     }
@@ -561,17 +559,13 @@ static bool readLibraryExact(GlmObjParse* parse) {
     return _glmUseLibrary(parse, name);
 }
 
-static bool isRegularFile(const std::string& path) {
-    struct stat status;
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
 // The library names of a line by the exported rules: the whole name when that file
 // exists, else its words.
-static std::vector<std::string> libraryNames(const GlmModel* model, const std::string& whole) {
-    if (whole.find_first_of(" \t\r\v\f") == std::string::npos ||
-        isRegularFile(_glmLibraryPath(model, whole)))
-        return {whole};
+static std::vector<std::string> libraryNames(const GlmModel* model, const std::string& whole,
+                                             const GlmLoadOptions* options) {
+    bool found = whole.find_first_of(" \t\r\v\f") == std::string::npos;
+    if (!found) _glmFindLibrary(model, whole, options, &found);
+    if (found) return {whole};
     std::vector<std::string> names;
     size_t i = 0;
     while (i < whole.size()) {
@@ -592,12 +586,12 @@ static bool readLibrariesExported(GlmObjParse* parse) {
     _glmRestOfLine(&parse->text, &parse->scratch);
     std::string whole = groupKey(_glmTrimmedName(parse->scratch));
     if (whole.empty()) return true;
-    for (const std::string& name : libraryNames(model, whole)) {
+    for (const std::string& name : libraryNames(model, whole, parse->options)) {
         if (!parse->libraries.emplace(name, GlmMaterialLibrary{}).second) continue;
-        std::string path = _glmLibraryPath(model, name);
+        std::string path = _glmFindLibrary(model, name, parse->options);
         GlmMaterialLibrary library;
         GlmReadFailure failure{};
-        if (!_glmParseMaterialFile(path, true, &library, &failure)) {
+        if (!_glmParseMaterialFile(path, true, &library, &failure, parse->options)) {
             if (!library.missing) {
                 *parse->failure = failure;
                 return false;

@@ -124,6 +124,10 @@ bool _glmTextOpen(GlmText* text, const char* path, const GlmTextSizes& sizes = G
 // opened or is not a regular file.
 bool _glmTextOpenRange(GlmText* text, const char* path, uint64_t begin, uint64_t end, uint64_t line,
                        const GlmTextSizes& sizes = GlmTextSizes{});
+// Opens `size` bytes at `bytes` as a text named `name`, which the bytes must outlive. The
+// bytes need no line feed at the end and nothing readable after them.
+void _glmTextOpenMemory(GlmText* text, const char* name, const char* bytes, size_t size,
+                        const GlmTextSizes& sizes = GlmTextSizes{});
 void _glmTextClose(GlmText* text);
 // Back to the first byte for another pass, which reads exactly the bytes this one did;
 // false on a read failure.
@@ -731,12 +735,22 @@ GlmGroup* _glmNewGroup(GlmModel* model, const char* name);
 // Material library files opened so far in the process (test hook).
 extern std::atomic<uint64_t> _glmMaterialFilesOpened;
 
-// The library at `path` by the exact or the exported rules. False with `failure` set (and
-// `missing` when it cannot be opened); nothing is left allocated then.
+// The library at `path` by the exact or the exported rules, read through options->readfile
+// when that is set (null options: the file system); warnings go to `options`. False with
+// `failure` set (and `missing` when there is no such file); nothing is left allocated then.
 bool _glmParseMaterialFile(const std::string& path, bool exported, GlmMaterialLibrary* library,
-                           GlmReadFailure* failure);
+                           GlmReadFailure* failure, const GlmLoadOptions* options);
 // The path of the library `name` beside the model's file.
 std::string _glmLibraryPath(const GlmModel* model, const std::string& name);
+// Whether `path` names a file: one options->readfile gives bytes for when it is set, else a
+// regular file.
+bool _glmNamesFile(const std::string& path, const GlmLoadOptions* options);
+// Where the exported rules read the library `name` from, beside the model's file: the name
+// as written, or, when that names no file and the name holds a backslash, the name with
+// each backslash a folder separator when that names one. With `found`, *found tells whether
+// the path names a file; without, a name free of backslashes is not looked up.
+std::string _glmFindLibrary(const GlmModel* model, const std::string& name,
+                            const GlmLoadOptions* options, bool* found = nullptr);
 // Adds the library's materials to the model's by the exported rules: the first library
 // also brings material 0 ("default"); the library's own "default" gives material 0 its
 // values; a name already there keeps its first definition, with a warning naming `path`.
@@ -748,6 +762,20 @@ void _glmFreeMaterialArray(GlmMaterial* materials, uint32_t count);
 // A name by the exported rules: the rest of a line with a "#" comment cut off and the
 // surrounding white space trimmed.
 std::string _glmTrimmedName(const std::string& rest);
+// The text with the white space around it trimmed, everything inside kept.
+std::string _glmTrimmed(const std::string& text);
+
+// Texture maps (read_maps.cpp).
+
+// The slot in GlmMaterial's maps of a map statement's keyword (map_Kd, bump, ...), or -1.
+int _glmMapSlot(std::string_view keyword);
+// Reads the rest of a map statement whose keyword `keyword` was just read: its options, then
+// its path, into `map`, which it sets to the defaults first (what it held is not freed).
+// Malformed options are warned about (to `options`, naming text->path and the statement's
+// line) and left out, never taking the path with them. False, with a warning and nothing
+// left to free in `map`, when no path is left. `rest` is scratch.
+bool _glmReadTextureMap(GlmText* text, const std::string& keyword, const GlmLoadOptions* options,
+                        std::string* rest, GlmTexture* map);
 
 // Polygons.
 

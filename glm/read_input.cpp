@@ -145,6 +145,21 @@ bool _glmTextOpenRange(GlmText* text, const char* path, uint64_t begin, uint64_t
     return true;
 }
 
+// Kept whole in the buffer like a stream read to its end, so every pass replays the copy.
+void _glmTextOpenMemory(GlmText* text, const char* name, const char* bytes, size_t size,
+                        const GlmTextSizes& sizes) {
+    startText(text, name, sizes);
+    text->stream = true;
+    ensureCapacity(text, size + 1);
+    if (size) std::memcpy(text->buffer, bytes, size);
+    if (size && bytes[size - 1] != '\n') text->buffer[size++] = '\n';
+    clearSlack(text, size);
+    text->kept = text->tailBegin = text->tailEnd = size;
+    text->eof = true;
+    text->replay = true;
+    text->p = text->end = text->buffer;
+}
+
 void _glmTextFreeSpare(GlmTextSpare* spare) {
     std::free(spare->buffer);
     *spare = GlmTextSpare{};

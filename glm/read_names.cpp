@@ -10,13 +10,20 @@ static bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == '\n';
 }
 
+// The bytes [begin, end) of text less the white space around them.
+static std::string trimmed(const std::string& text, size_t begin, size_t end) {
+    while (begin < end && isSpace(text[begin])) ++begin;
+    while (end > begin && isSpace(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
 std::string _glmTrimmedName(const std::string& rest) {
     size_t end = rest.find('#');
-    if (end == std::string::npos) end = rest.size();
-    size_t begin = 0;
-    while (begin < end && isSpace(rest[begin])) ++begin;
-    while (end > begin && isSpace(rest[end - 1])) --end;
-    return rest.substr(begin, end - begin);
+    return trimmed(rest, 0, end == std::string::npos ? rest.size() : end);
+}
+
+std::string _glmTrimmed(const std::string& text) {
+    return trimmed(text, 0, text.size());
 }
 
 }  // namespace glm_detail
