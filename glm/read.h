@@ -754,7 +754,9 @@ std::string _glmFindLibrary(const GlmModel* model, const std::string& name,
 // Adds the library's materials to the model's by the exported rules: the first library
 // also brings material 0 ("default"); the library's own "default" gives material 0 its
 // values; a name already there keeps its first definition, with a warning naming `path`.
-// Takes the library's materials (it is empty afterwards).
+// The map paths of the materials it keeps get '/' for their backslashes where the path as
+// written names no file beside the model's (not through options->readfile). Takes the
+// library's materials (it is empty afterwards).
 void _glmMergeMaterials(GlmModel* model, GlmMaterialLibrary* library, const std::string& path,
                         GlmMaterialMerge* merge, const GlmLoadOptions* options);
 void _glmFreeMaterialArray(GlmMaterial* materials, uint32_t count);
