@@ -1,11 +1,11 @@
-# The installed package: the CMake package Varnel (targets Varnel::glm and Varnel::glui)
-# and one pkg-config file per library. The libraries and headers install themselves in
+# The installed package: the CMake package Varnel (targets Varnel::glm, Varnel::glm_gl and
+# Varnel::glui) and one pkg-config file per library. The libraries and headers install themselves in
 # glm/ and glui/.
 include(CMakePackageConfigHelpers)
 
 # Threads::Threads is found again (and -pthread named) only when a library links it.
 set(VARNEL_FIND_THREADS "")
-foreach(target glm glui)
+foreach(target glm glm_gl glui)
   get_target_property(links ${target} LINK_LIBRARIES)
   if("Threads::Threads" IN_LIST links)
     set(VARNEL_FIND_THREADS "find_dependency(Threads)")
@@ -43,17 +43,11 @@ endif()
 varnel_pc_dir(VARNEL_PC_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
 varnel_pc_dir(VARNEL_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
 
-# A shared library records its own dependencies; a static one leaves them to the program
-# that links it, so plain `pkg-config --libs` must name them.
-if(BUILD_SHARED_LIBS)
-  set(VARNEL_PC_PRIVATE ".private")
-else()
-  set(VARNEL_PC_PRIVATE "")
-endif()
-
-# Writes and installs NAME.pc for the library target TARGET, which needs the pkg-config
-# modules REQUIRES.
-function(varnel_pkg_config name target description requires)
+# Writes and installs NAME.pc for the library target TARGET. A program that uses the
+# library uses the modules USES too (named whatever the kind of library); the library
+# itself links the modules LINKS: a shared library records its own dependencies, a static
+# one leaves them to the program that links it, so plain `pkg-config --libs` names them.
+function(varnel_pkg_config name target description uses links)
   set(VARNEL_PC_NAME ${name})
   set(VARNEL_PC_DESCRIPTION "${description}")
   set(VARNEL_PC_LIBS "Libs: -L\${libdir} -l$<TARGET_FILE_BASE_NAME:${target}>")
@@ -62,7 +56,21 @@ function(varnel_pkg_config name target description requires)
   elseif(VARNEL_PC_THREADS_${target})
     string(APPEND VARNEL_PC_LIBS " -pthread")
   endif()
-  set(VARNEL_PC_REQUIRES "${requires}")
+  # A static library's C++ runtime, for programs linked by a C compiler.
+  if(NOT BUILD_SHARED_LIBS)
+    string(APPEND VARNEL_PC_LIBS " -lstdc++ -lm")
+  endif()
+  if(NOT BUILD_SHARED_LIBS)
+    string(STRIP "${uses} ${links}" uses)
+    set(links "")
+  endif()
+  set(VARNEL_PC_REQUIRES "")
+  if(uses)
+    string(APPEND VARNEL_PC_REQUIRES "Requires: ${uses}\n")
+  endif()
+  if(links)
+    string(APPEND VARNEL_PC_REQUIRES "Requires.private: ${links}\n")
+  endif()
   configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/varnel.pc.in
                  ${PROJECT_BINARY_DIR}/pkgconfig/${name}.pc.in @ONLY)
   file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/pkgconfig/${name}.pc
@@ -71,5 +79,6 @@ function(varnel_pkg_config name target description requires)
           DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endfunction()
 
-varnel_pkg_config(varnel-glm glm "Varnel model library: OBJ and MTL models for OpenGL" "gl")
-varnel_pkg_config(varnel-glui glui "Varnel slider widgets on GLUT subwindows" "glut glu gl")
+varnel_pkg_config(varnel-glm glm "Varnel model library: OBJ and MTL models, without OpenGL" "" "")
+varnel_pkg_config(varnel-glm-gl glm_gl "Varnel model drawing with OpenGL" "varnel-glm" "gl")
+varnel_pkg_config(varnel-glui glui "Varnel slider widgets on GLUT subwindows" "" "glut glu gl")

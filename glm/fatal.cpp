@@ -1,5 +1,4 @@
-// fatal.cpp: the library's single fatal path, its precondition check and its
-// allocation helpers.
+// fatal.cpp: the library's single fatal path and its allocation helpers.
 
 #include <cstdarg>
 #include <cstdio>
@@ -11,17 +10,6 @@
 #include "glm/internal.h"
 
 namespace glm_detail {
-
-static const char* baseName(const char* path) {
-    const char* slash = std::strrchr(path, '/');
-    return slash ? slash + 1 : path;
-}
-
-void _glmAssertFailed(const char* expression, const char* file, int line) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s:%d: failed assertion `%s'\n", baseName(file), line, expression);
-    std::abort();
-}
 
 void _glmFatal(const char* format, ...) {
     std::fflush(stdout);
@@ -64,16 +52,6 @@ char* _glmStrdup(const char* text, const char* operation) {
     char* copy = static_cast<char*>(_glmMalloc(n, operation));
     std::memcpy(copy, text, n);
     return copy;
-}
-
-char* _glmDirectory(const char* path) {
-    GLM_ASSERT(path);
-    const char* slash = std::strrchr(path, '/');
-    size_t n = slash ? static_cast<size_t>(slash - path) + 1 : 0;
-    char* dir = static_cast<char*>(_glmMalloc(n + 1, "_glmDirectory()"));
-    std::memcpy(dir, path, n);
-    dir[n] = '\0';
-    return dir;
 }
 
 }  // namespace glm_detail

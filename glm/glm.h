@@ -5,6 +5,11 @@
 // facet and vertex normals and texture coordinates, welds nearby vertices, writes
 // OBJ and MTL files back, and reads raw PPM (P6) images.
 //
+// Libraries. Everything but drawing is in libvarnel-glm (CMake target Varnel::glm,
+// pkg-config module varnel-glm), which needs no OpenGL. glmDraw and glmCompileList are in
+// libvarnel-glm-gl (Varnel::glm_gl, varnel-glm-gl), which brings libvarnel-glm and libGL
+// with it: a program that draws links that one.
+//
 // Usage:
 //
 //     GlmModel* model = glmReadOBJ("models/table.obj");   // exits with a message on failure
@@ -38,7 +43,9 @@
 #include <stdint.h>
 
 // The header is C11 as well as C++: records are typedef'd structs, enumerations are plain
-// in C and of type uint32_t in C++.
+// in C and of type uint32_t in C++. Only the names marked VARNEL_GLM_API are exported from
+// the shared libraries.
+#define VARNEL_GLM_API __attribute__((visibility("default")))
 #ifdef __cplusplus
 #define VARNEL_GLM_ENUM enum : uint32_t
 extern "C" {
@@ -192,13 +199,13 @@ typedef struct GlmModel {
 } GlmModel;
 
 // Releases the model and everything it owns. Asserts "model".
-void glmFreeModel(GlmModel* model);
+VARNEL_GLM_API void glmFreeModel(GlmModel* model);
 
 // Reads an OBJ file and the material library it names: glmLoadOBJ with the exact rules on
 // the caller's thread. Never returns null: a file that cannot be opened or read ends the
 // process with a message and exit status 1. The caller owns the model and releases it
 // with glmFreeModel.
-GlmModel* glmReadOBJ(const char* filename);
+VARNEL_GLM_API GlmModel* glmReadOBJ(const char* filename);
 
 // Rules for glmLoadOBJ's flags.
 VARNEL_GLM_ENUM{GLM_LOAD_EXPORTED = 0, GLM_LOAD_EXACT = 1};
@@ -248,82 +255,87 @@ typedef struct GlmLoadOptions {
 // in the material's extras; a library that cannot be opened, a malformed texture option,
 // or a normal or texture index that names no element, is a warning (the index becomes 0);
 // non-convex polygons are cut by ear clipping, convex ones by a fan.
-GlmModel* glmLoadOBJ(const char* filename, const GlmLoadOptions* options, char** error);
+VARNEL_GLM_API GlmModel* glmLoadOBJ(const char* filename, const GlmLoadOptions* options,
+                                    char** error);
 
 // glmLoadOBJ on `size` bytes of OBJ text in memory instead of a file: `name` stands for
 // the file in messages and in the model's filepath, and its folder is where libraries are
 // looked for (through options->readfile when it is set). The text is not kept.
-GlmModel* glmLoadOBJFromMemory(const char* text, size_t size, const char* name,
-                               const GlmLoadOptions* options, char** error);
+VARNEL_GLM_API GlmModel* glmLoadOBJFromMemory(const char* text, size_t size, const char* name,
+                                              const GlmLoadOptions* options, char** error);
 
 // Index (from 0) of the first material named exactly `name`; prints a message on
 // standard output and returns 0 when there is none.
-uint32_t glmFindMaterial(GlmModel* model, const char* name);
+VARNEL_GLM_API uint32_t glmFindMaterial(GlmModel* model, const char* name);
 
+// Drawing, in libvarnel-glm-gl.
+//
 // Draws the model's triangles between glBegin(GL_TRIANGLES) and glEnd, per group, as
 // the reconciled mode asks. Asserts "model", "model->vertices". Needs a current context.
-void glmDraw(GlmModel* model, uint32_t mode);
+VARNEL_GLM_API void glmDraw(GlmModel* model, uint32_t mode);
 
 // Records glmDraw(model, mode) in a new display list and returns its name as
 // glGenLists gave it. When glGenLists gives 0 (no list), returns 0 and neither
 // records nor draws anything.
-uint32_t glmCompileList(GlmModel* model, uint32_t mode);
+VARNEL_GLM_API uint32_t glmCompileList(GlmModel* model, uint32_t mode);
 
+// Processing, in libvarnel-glm again.
+//
 // Centres the model on the origin and scales it so its largest extent is 2. Returns the
 // scale factor applied; 1, with the model left as it is, for a model without vertices
 // or whose largest extent is 0 or not finite. Asserts "model", "model->vertices".
-float glmFitToUnitCube(GlmModel* model);
+VARNEL_GLM_API float glmFitToUnitCube(GlmModel* model);
 
 // Writes the model's width, height and depth (extent along x, y, z) to dimensions[0..2].
 // Asserts "model", "model->vertices", "dimensions".
-void glmMeasureDimensions(GlmModel* model, float* dimensions);
+VARNEL_GLM_API void glmMeasureDimensions(GlmModel* model, float* dimensions);
 
 // Multiplies every vertex coordinate by `scale`. Asserts "model".
-void glmScaleModel(GlmModel* model, float scale);
+VARNEL_GLM_API void glmScaleModel(GlmModel* model, float scale);
 
 // Reverses the winding of every triangle. Asserts "model".
-void glmFlipWinding(GlmModel* model);
+VARNEL_GLM_API void glmFlipWinding(GlmModel* model);
 
 // Computes one unit normal per triangle into facetnorms (replacing any earlier ones) and
 // sets every triangle's facetidx. Asserts "model", "model->vertices".
-void glmComputeFacetNormals(GlmModel* model);
+VARNEL_GLM_API void glmComputeFacetNormals(GlmModel* model);
 
 // Computes smooth vertex normals from the facet normals: at each vertex the facets
 // within `angle` degrees of its highest-numbered triangle's facet are averaged, the
 // others keep copies of their own; replaces normals and every triangle's normalidx.
 // Asserts "model", "model->facetnorms".
-void glmVertexNormals(GlmModel* model, float angle);
+VARNEL_GLM_API void glmVertexNormals(GlmModel* model, float angle);
 
 // Computes vertex normals from the facet normals and the smoothing groups: at each vertex
 // the facets of one non-zero group are averaged; a triangle of group 0, or of a model
 // without smoothing, keeps its own facet normal at its corners. Replaces normals and
 // every triangle's normalidx. Asserts "model", "model->facetnorms".
-void glmSmoothingNormals(GlmModel* model);
+VARNEL_GLM_API void glmSmoothingNormals(GlmModel* model);
 
 // Generates one texture coordinate per vertex by projecting onto the x-z plane, scaled
 // by the largest extent (every coordinate (0.5, 0.5) when there is none); replaces
 // texcoords and every triangle's texcoordidx. Asserts "model".
-void glmPlanarTexCoords(GlmModel* model);
+VARNEL_GLM_API void glmPlanarTexCoords(GlmModel* model);
 
 // Generates sphere-map texture coordinates from the vertex normals; replaces texcoords
 // and every triangle's texcoordidx. Asserts "model", "model->normals".
-void glmSphereTexCoords(GlmModel* model);
+VARNEL_GLM_API void glmSphereTexCoords(GlmModel* model);
 
 // Merges vertices that lie within `epsilon` of each other on every axis, renumbering the
 // triangles' vertexidx; replaces vertices and vertexcount. A vertex joins the lowest-
 // numbered kept vertex it is near; an index that names no vertex is left as it is.
 // Asserts "model", "model->vertices".
-void glmMergeVertices(GlmModel* model, float epsilon);
+VARNEL_GLM_API void glmMergeVertices(GlmModel* model, float epsilon);
 
 // Writes the model as an OBJ file (and its materials as an MTL file in the same
 // directory when the mode asks for materials). Every failure ends the process with a
 // message and exit status 1. Asserts "model".
-void glmWriteOBJ(GlmModel* model, const char* filename, uint32_t mode);
+VARNEL_GLM_API void glmWriteOBJ(GlmModel* model, const char* filename, uint32_t mode);
 
 // Writes the model's materials as an MTL file named after the last path component of
 // `mtlname`, in the directory of `modelpath`. Used by glmWriteOBJ; failures end the
 // process like glmWriteOBJ's.
-void glmWriteMTL(GlmModel* model, const char* modelpath, const char* mtlname);
+VARNEL_GLM_API void glmWriteMTL(GlmModel* model, const char* modelpath, const char* mtlname);
 
 // Writes the model as an OBJ file, with everything it holds, and with GLM_MODE_MATERIAL
 // its materials as an MTL library beside it. Never ends the process and never prints:
@@ -331,13 +343,14 @@ void glmWriteMTL(GlmModel* model, const char* modelpath, const char* mtlname);
 // in *error (null after a success) that the caller frees. Files are written under
 // temporary names and renamed into place, so a failure leaves existing files as they
 // were. Numbers read back to the same floats.
-int glmSaveOBJ(const GlmModel* model, const char* filename, uint32_t mode, char** error);
+VARNEL_GLM_API int glmSaveOBJ(const GlmModel* model, const char* filename, uint32_t mode,
+                              char** error);
 
 // Reads a raw PPM (P6) image. Returns width * height * 3 bytes of RGB samples, row by
 // row in file order, which the caller frees with free; on success stores the size
 // through width and height. On failure prints one message on standard error naming the
 // file and returns null, leaving width and height untouched.
-unsigned char* glmReadRawPPM(const char* filename, int* width, int* height);
+VARNEL_GLM_API unsigned char* glmReadRawPPM(const char* filename, int* width, int* height);
 
 #ifdef __cplusplus
 }  // extern "C"

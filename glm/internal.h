@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "glm/glm.h"
 
@@ -32,6 +33,8 @@ void* _glmMallocLarge(size_t bytes, const char* operation);
 // The directory part of `path`, up to and including the last '/', or "" when there is
 // none. A new string from malloc; the caller frees it.
 char* _glmDirectory(const char* path);
+// `name` in the directory of `path`: the directory part and the name joined.
+std::string _glmPathBeside(const char* path, const std::string& name);
 
 // Who reconciles a mode: the value picks the operation's own warning texts.
 enum class ModeUser { Draw = 0, Write = 1 };

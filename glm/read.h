@@ -6,6 +6,14 @@
 // GlmText), so no stdio call is made per word or number, and words, numbers and
 // lines may be of any length.
 //
+// Its parts, each in a file named for its job: the text of a file (read_input.cpp); bytes,
+// words, lines and names (read_text.cpp); numbers (read_numbers.cpp); the statements and
+// their classifier (GlmStatement, below), with a handler per statement and pass in
+// read_vertices.cpp (v, vn, vt), read_faces.cpp (f), read_groups.cpp (g, o) and
+// read_materials.cpp (mtllib, usemtl); the counting scan (read_scan.cpp); the passes and the
+// entry points (read.cpp); parts of a file on threads (read_parallel.cpp); the MTL reader
+// (read_mtl.cpp); messages (read_report.cpp).
+//
 // Every failure is reported to the caller in a GlmReadFailure instead of ending the
 // process; glmReadOBJ and glmReadMTL print the message and exit, tests and fuzzers call
 // the parses below directly.
@@ -143,10 +151,15 @@ bool _glmSetTextProblem(GlmReadFailure* failure, const GlmText& text, const char
 // between the passes.
 extern void (*_glmTextBeforeRewind)(const GlmText* text);
 
+// Lexing: bytes, words, lines and names (read_text.cpp).
+
+// The blanks: white space in the C locale other than the line feed.
+inline constexpr char kGlmBlanks[] = " \t\r\v\f";
+
 // How the word and line rules see a byte.
 enum : uint8_t {
     GLM_BYTE_WORD,       // part of a word: everything but the four below
-    GLM_BYTE_BLANK,      // white space in the C locale other than the line feed
+    GLM_BYTE_BLANK,      // one of kGlmBlanks
     GLM_BYTE_FEED,       // '\n'
     GLM_BYTE_BACKSLASH,  // '\\': continues the line when a line end follows
 };
@@ -157,13 +170,11 @@ struct GlmByteClasses {
 
 constexpr GlmByteClasses _glmMakeByteClasses() {
     GlmByteClasses classes{};
-    for (unsigned c = 0; c < 256; ++c) {
-        bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-        classes.of[c] = c == '\n'   ? GLM_BYTE_FEED
-                        : blank     ? GLM_BYTE_BLANK
-                        : c == '\\' ? GLM_BYTE_BACKSLASH
-                                    : GLM_BYTE_WORD;
-    }
+    for (unsigned c = 0; c < 256; ++c) classes.of[c] = GLM_BYTE_WORD;
+    for (const char* blank = kGlmBlanks; *blank; ++blank)
+        classes.of[static_cast<unsigned char>(*blank)] = GLM_BYTE_BLANK;
+    classes.of[static_cast<unsigned char>('\n')] = GLM_BYTE_FEED;
+    classes.of[static_cast<unsigned char>('\\')] = GLM_BYTE_BACKSLASH;
     return classes;
 }
 
@@ -171,6 +182,15 @@ inline constexpr GlmByteClasses kGlmByteClasses = _glmMakeByteClasses();
 
 inline uint8_t _glmByteClass(const char* p) {
     return kGlmByteClasses.of[static_cast<unsigned char>(*p)];
+}
+
+inline bool _glmIsBlank(char c) {
+    return kGlmByteClasses.of[static_cast<unsigned char>(c)] == GLM_BYTE_BLANK;
+}
+
+// White space: a blank or the line feed.
+inline bool _glmIsSpace(char c) {
+    return c == '\n' || _glmIsBlank(c);
 }
 
 // A backslash at p that continues the line: directly before LF or CR LF. The bytes read
@@ -282,9 +302,21 @@ inline void _glmSkipLine(GlmText* text) {
 // The rest of the current line less its line end (LF or CR LF); each line continuation
 // in it becomes one blank. Leaves the text just past the line end.
 void _glmRestOfLine(GlmText* text, std::string* rest);
-// The name a library, material use or newmtl line gives: the second white-space separated
-// word of `rest` when it has two or more, else its first, else empty.
+
+// The three name rules. A name from a line by the exact rules (library, material use,
+// newmtl): the second white-space separated word of `rest` when it has two or more, else
+// its first, else empty.
 std::string _glmNameOnLine(const std::string& rest);
+// A name by the exported rules: the rest of a line with a "#" comment cut off and the
+// surrounding white space trimmed.
+std::string _glmTrimmedName(const std::string& rest);
+// The text with the white space around it trimmed, everything inside kept (an unknown MTL
+// statement's value).
+std::string _glmTrimmed(const std::string& text);
+// A group or library name as a C string keeps it: cut at a NUL byte, in both passes alike.
+std::string _glmCName(const std::string& name);
+
+// Numbers (read_numbers.cpp and here).
 
 enum GlmNumberResult {
     GLM_NUMBER_OK,
@@ -507,43 +539,93 @@ inline GlmNumberResult _glmReadFloat(GlmText* text, float* value) {
     return result;
 }
 
-// The corners of a face line whose keyword ends at p, when every one is plain: fields of
-// digits with an optional leading minus, joined by single slashes, no corner but the last
-// with more slashes than the first has (or two, when it has more), corners apart by blanks. Then
-// the exact reading takes the same corners from this line; sets *lineEnd to its line feed. False
-// when the line holds anything else (a continuation included) or no corner.
-bool _glmCountPlainFace(const char* p, int64_t* corners, const char** lineEnd);
-
 // Whether the exact reading would take a corner at p: a digit, or a sign before one.
 inline bool _glmStartsCorner(const char* p) {
     if (*p == '-' || *p == '+') ++p;
     return unsigned(static_cast<unsigned char>(*p)) - '0' <= 9;
 }
 
-// Whether a face whose last plain line ends at the line feed `feed` ends there, in text
-// whose complete lines end at `end`: the next byte other than white space (line ends and
-// continuations included) lies before `end` and cannot begin a corner. False when that
-// byte lies beyond the text: the exact reading must look.
-bool _glmFaceEndsAtLine(const char* feed, const char* end);
+// Statements.
 
-// The counting pass's running totals, as the quick line scan adds to them.
-struct GlmLineCounts {
-    uint64_t vertices, normals, texcoords, triangles;
-    uint64_t groupTriangles;  // triangles of the current group
-    uint64_t lines;           // line feeds passed
+// The statements of an OBJ file the reader tells apart. Both passes, the counting scan
+// and the cutting of a file into parts switch on these, as _glmStatementOf finds them, and
+// the passes call each one's handlers from the table of its rules (kGlmExactRules,
+// kGlmExportedRules): adding a statement is a value here, its word in _glmStatementOf, a
+// handler for each pass that reads it and their row in the tables.
+enum GlmStatement : uint8_t {
+    GLM_STATEMENT_OTHER,     // a word the rules do not read: the line is skipped
+    GLM_STATEMENT_COMMENT,   // a word beginning with '#': the line is skipped
+    GLM_STATEMENT_VERTEX,    // v
+    GLM_STATEMENT_NORMAL,    // vn
+    GLM_STATEMENT_TEXCOORD,  // vt
+    GLM_STATEMENT_REFUSED,   // exact rules: another word beginning with v, which fails the read
+    GLM_STATEMENT_FACE,      // f
+    GLM_STATEMENT_GROUP,     // g
+    GLM_STATEMENT_OBJECT,    // o
+    GLM_STATEMENT_LIBRARY,   // mtllib
+    GLM_STATEMENT_MATERIAL,  // usemtl
+    GLM_STATEMENT_COUNT
 };
 
-// Counts the common lines from p on, which must be where the next statement's keyword
-// would be read: v, vt and vn lines, plain face lines ("f" and a blank first), empty
-// lines, and every line the counting pass skips whole (comments, s and the like, and by
-// the exact rules usemtl and o). Stops before the first line it does not take: a group
-// or library line (by the exported rules an object or material line too, and a v, vt or
-// vn that is not the whole keyword), a continued line, a face that is not plain or may
-// go on, a line that would pass kGlmMaxCount, anything else; or at `end`. Returns where it
-// stopped, a statement start for the exact reading. Its counts are those the exact
-// reading gives for the same lines by the same rules.
+// The statement a keyword makes. The exact rules know a statement by its first letter
+// (and a v line's kind by its second), as glmReadOBJ always has; the exported rules by
+// the whole word.
 template <bool Exported>
-const char* _glmCountLines(const char* p, const char* end, GlmLineCounts* counts);
+inline GlmStatement _glmStatementOf(std::string_view word) {
+    if (word[0] == '#') return GLM_STATEMENT_COMMENT;
+    if (!Exported) {
+        switch (word[0]) {
+            case 'v':
+                if (word.size() == 1) return GLM_STATEMENT_VERTEX;
+                return word[1] == 'n'   ? GLM_STATEMENT_NORMAL
+                       : word[1] == 't' ? GLM_STATEMENT_TEXCOORD
+                                        : GLM_STATEMENT_REFUSED;
+            case 'f':
+                return GLM_STATEMENT_FACE;
+            case 'g':
+                return GLM_STATEMENT_GROUP;
+            case 'o':
+                return GLM_STATEMENT_OBJECT;
+            case 'm':
+                return GLM_STATEMENT_LIBRARY;
+            case 'u':
+                return GLM_STATEMENT_MATERIAL;
+            default:
+                return GLM_STATEMENT_OTHER;
+        }
+    }
+    switch (word.size()) {
+        case 1:
+            switch (word[0]) {
+                case 'v':
+                    return GLM_STATEMENT_VERTEX;
+                case 'f':
+                    return GLM_STATEMENT_FACE;
+                case 'g':
+                    return GLM_STATEMENT_GROUP;
+                case 'o':
+                    return GLM_STATEMENT_OBJECT;
+                default:
+                    return GLM_STATEMENT_OTHER;
+            }
+        case 2:
+            return word == "vn"   ? GLM_STATEMENT_NORMAL
+                   : word == "vt" ? GLM_STATEMENT_TEXCOORD
+                                  : GLM_STATEMENT_OTHER;
+        case 6:
+            return word == "mtllib"   ? GLM_STATEMENT_LIBRARY
+                   : word == "usemtl" ? GLM_STATEMENT_MATERIAL
+                                      : GLM_STATEMENT_OTHER;
+        default:
+            return GLM_STATEMENT_OTHER;
+    }
+}
+
+inline GlmStatement _glmStatementOf(std::string_view word, bool exported) {
+    return exported ? _glmStatementOf<true>(word) : _glmStatementOf<false>(word);
+}
+
+// Failures and warnings.
 
 // Sets `failure` (the first failure wins) from a printf-style text, "<file>:<line>: <what>":
 // the caller's error is the text, the printed message "<operation> failed: <text>\n" on
@@ -574,6 +656,8 @@ void _glmWarnTexts(const GlmLoadOptions* options, const std::string& printed,
 // The largest count of any kind: loops run from 1 to the count inclusive in 32 bits.
 constexpr uint64_t kGlmMaxCount = UINT32_MAX - 1;
 
+// The parse state.
+
 // A group record's place in the passes: the first counts its triangles in `capacity`;
 // in the filling pass triangles [filled, capacity) of its list are still to come.
 // Reading the file whole, filled starts at 0; a part of the file fills the stretch of
@@ -597,8 +681,6 @@ struct GlmPolygon {
     uint32_t firstTriangle;
     uint64_t corners;
 };
-
-// Material libraries.
 
 // One parsed library: element 0 "default" (what stands before the first newmtl), then
 // one material per newmtl, in a malloc'd array the holder frees.
@@ -640,8 +722,48 @@ struct GlmPartEvent {
 struct GlmObjPart {
     std::vector<std::string> names;      // counted: each record's name ("" for the first)
     std::vector<std::string> libraries;  // counted: material library names, in order
-    uint64_t lines;                      // counted: line feeds in the part
+    uint64_t feeds;                      // counted: line feeds in the part
     std::vector<GlmPartEvent> events;    // filled
+};
+
+// The sizes of the arrays: the first pass's counts; in the filling pass the running
+// counters, from where the text starts, and the counts they must reach where it ends.
+struct GlmObjCounts {
+    uint64_t vertices, normals, texcoords, triangles;
+    uint64_t verticesEnd, normalsEnd, texcoordsEnd, trianglesEnd;
+};
+
+// The group records and which one is current.
+struct GlmObjGroups {
+    // Records in the order they were made, and each one's key: its name by the exact
+    // rules, its name and material by the exported ones.
+    std::vector<GlmGroupSlot> records;
+    std::vector<GlmRecordSlot> table;  // records by key
+    size_t tableUsed;                  // slots in use
+    // The record each group (and, exported, object and material) statement selects, as the
+    // first pass found it; the second pass follows the list instead of looking names up.
+    std::vector<uint32_t> selections;
+    size_t selected;        // selections followed so far
+    uint32_t currentIndex;  // index of the current record
+    GlmGroupSlot* current;  // the filling pass's current record
+    GlmGroup* replayed;     // the current group of a replay of part events
+    std::string name;       // exported: the current group's name
+};
+
+// The material libraries and the current material.
+struct GlmObjLibraries {
+    uint32_t material;  // the current material
+    // Exact rules: the first index of each name among the model's materials.
+    std::unordered_map<std::string, uint32_t> materials;
+    // Libraries parsed so far by name: each is read once however often it is named.
+    std::unordered_map<std::string, GlmMaterialLibrary> parsed;
+    GlmMaterialLibrary* last;  // exact: the library the model keeps
+    GlmMaterialMerge merge;    // exported: the libraries merged so far
+};
+
+// What only the exported rules keep.
+struct GlmObjExported {
+    std::vector<GlmPolygon> polygons;  // polygons the fan may not suit
 };
 
 // The state of a pass over an OBJ file, or over one part of it.
@@ -652,33 +774,143 @@ struct GlmObjParse {
     const GlmLoadOptions* options;  // rules and where warnings go
     GlmObjPart* part;               // null: the whole file
     bool hugePages;  // the arrays are filled by several threads: allocate them in huge pages
-    // Group records in the order they were made, and each one's key: its name by the exact
-    // rules, its name and material by the exported ones.
-    std::vector<GlmGroupSlot> records;
-    std::vector<GlmRecordSlot> recordTable;  // records by key
-    size_t recordTableUsed;                  // slots in use
-    // The record each group (and, exported, object and material) statement selects, as the
-    // first pass found it; the second pass follows the list instead of looking names up.
-    std::vector<uint32_t> selections;
-    size_t selected;                                      // selections followed so far
-    std::unordered_map<std::string, uint32_t> materials;  // first index of each name
-    uint32_t currentRecord;                               // index of the current record
-    GlmGroupSlot* current;                                // the filling pass's current record
-    GlmGroup* currentGroup;                               // current group of a replay
-    uint32_t material;                                    // current material
-    std::string groupName;                                // exported: the current group's
-    // Libraries parsed so far by name: each is read once however often it is named.
-    std::unordered_map<std::string, GlmMaterialLibrary> libraries;
-    GlmMaterialLibrary* lastLibrary;   // exact: the library the model keeps
-    GlmMaterialMerge merge;            // exported: the libraries merged so far
-    std::vector<GlmPolygon> polygons;  // exported: polygons the fan may not suit
-    // The first pass's counts; the second pass's running counters, from where the text
-    // starts, and the counts they must reach where it ends.
-    uint64_t vertices, normals, texcoords, triangles;
-    uint64_t verticesEnd, normalsEnd, texcoordsEnd, trianglesEnd;
-    uint64_t statementLine;  // line of the keyword being handled
-    std::string scratch;     // a rest of line
+    GlmObjCounts counts;
+    GlmObjGroups groups;
+    GlmObjLibraries libraries;
+    GlmObjExported extras;
+    std::string_view keyword;  // of the statement being handled, while its handler runs
+    uint64_t statementLine;    // line of the keyword being handled
+    std::string scratch;       // a rest of line
 };
+
+// Helpers of the passes (read.cpp).
+
+// Whether the parse reads by the exported rules.
+inline bool _glmExported(const GlmObjParse* parse) {
+    return (parse->options->flags & GLM_LOAD_EXACT) == 0;
+}
+
+// Adds `amount` to a count; false, with the failure set, past kGlmMaxCount `kind`.
+bool _glmCountAdd(GlmObjParse* parse, uint64_t* counter, uint64_t amount, const char* kind);
+// The failure of a filling pass that meets what the counting pass did not count.
+void _glmFailPassesDisagree(GlmObjParse* parse);
+// A warning of the OBJ reader from a printf-style text: given out at once, or kept by a
+// part of the file for the caller to give out in file order.
+void _glmWarnOBJ(GlmObjParse* parse, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The handlers of the statements, each named after its keyword: _glmCount... for the
+// counting pass, _glmFill... for the filling one. Each is called with the keyword read and
+// leaves the text at the next statement; false, with the failure set, on a failure.
+
+// Coordinates (read_vertices.cpp): v, vn, vt.
+bool _glmCountV(GlmObjParse* parse);
+bool _glmCountVn(GlmObjParse* parse);
+bool _glmCountVt(GlmObjParse* parse);
+bool _glmFillV(GlmObjParse* parse);
+bool _glmFillVn(GlmObjParse* parse);
+bool _glmFillVt(GlmObjParse* parse);
+// Exact rules: a word beginning with v that names no coordinate fails the read.
+bool _glmRefuseV(GlmObjParse* parse);
+
+// Faces (read_faces.cpp): f, and the exported rules' cutting of polygons after the pass.
+bool _glmCountF(GlmObjParse* parse);
+bool _glmFillF(GlmObjParse* parse);
+// Exported rules: each polygon of four or more corners that is not convex is cut again.
+void _glmCutPolygons(GlmObjParse* parse);
+
+// The quick look at a face line by the counting scan and pass: its corners when every one
+// is plain: fields of digits with an optional leading minus, joined by single slashes, no
+// corner but the last with more slashes than the first has (or two, when it has more),
+// corners apart by blanks. p is just past the keyword; sets *lineEnd to the line's feed.
+// False when the line holds anything else (a continuation included) or no corner.
+bool _glmCountPlainFace(const char* p, int64_t* corners, const char** lineEnd);
+// Whether a face whose last line ends at the line feed `feed` ends there, in text whose
+// complete lines end at `end`: the next byte other than white space (line ends and
+// continuations included) lies before `end` and cannot begin a corner. False when that
+// byte lies beyond the text: the exact reading must look.
+bool _glmFaceEndsAtLine(const char* feed, const char* end);
+
+// Groups (read_groups.cpp): g, o, and the records they select.
+bool _glmCountG(GlmObjParse* parse);
+bool _glmFillG(GlmObjParse* parse);
+// Exported rules: an object line is a group line.
+bool _glmCountO(GlmObjParse* parse);
+bool _glmFillO(GlmObjParse* parse);
+// The first record of a counting pass: "default", or the group current where a part starts.
+bool _glmSelectFirstRecord(GlmObjParse* parse);
+// The filling pass's first record, as the counting pass selected it; false when there is none.
+bool _glmFollowSelection(GlmObjParse* parse);
+// The index of the record of the group `name` (a C string) by the exact rules, made when
+// new; false, with the failure set, past the limit of groups.
+bool _glmGroupRecord(GlmObjParse* parse, const std::string& name, uint32_t* index);
+// The record of that name and, by the exported rules, that material made current for both
+// passes; made when new.
+bool _glmSelectRecord(GlmObjParse* parse, const std::string& name, uint32_t material);
+// Exported rules: the record of the current group and `material`, found or filed anew.
+bool _glmSelectMaterialRecord(GlmObjParse* parse, uint32_t material);
+
+// Libraries and materials (read_materials.cpp): mtllib, usemtl.
+bool _glmCountMtllib(GlmObjParse* parse);
+bool _glmCountUsemtl(GlmObjParse* parse);
+bool _glmFillUsemtl(GlmObjParse* parse);
+// The materials map of parse from its model's materials.
+void _glmMapMaterials(GlmObjParse* parse);
+// Exact rules: a library line naming `name`: the model's library name, and the library
+// parsed unless this load has parsed it. False with the failure set.
+bool _glmUseLibrary(GlmObjParse* parse, const std::string& name);
+// Exact rules: the model keeps the library of the last library line when `keep`; every
+// other library the load parsed is freed.
+void _glmSettleLibraries(GlmObjParse* parse, bool keep);
+// Exact rules: the material `name` of a usemtl line at `line` made current, and given to
+// `group`.
+void _glmApplyMaterial(GlmObjParse* parse, const std::string& name, uint64_t line, GlmGroup* group);
+
+// What each pass does with each statement, by each set of rules, in the order of
+// GlmStatement: the handler it calls, or null where it skips the line whole. A null
+// counting handler also lets the counting scan pass over the line.
+struct GlmStatementRule {
+    bool (*count)(GlmObjParse* parse);
+    bool (*fill)(GlmObjParse* parse);
+};
+
+inline constexpr GlmStatementRule kGlmExactRules[] = {
+    {nullptr, nullptr},          // other
+    {nullptr, nullptr},          // comment
+    {_glmCountV, _glmFillV},     // v
+    {_glmCountVn, _glmFillVn},   // vn
+    {_glmCountVt, _glmFillVt},   // vt
+    {_glmRefuseV, _glmFillV},    // refused: a line the counting pass never let through
+    {_glmCountF, _glmFillF},     // f
+    {_glmCountG, _glmFillG},     // g
+    {nullptr, nullptr},          // o
+    {_glmCountMtllib, nullptr},  // mtllib
+    {nullptr, _glmFillUsemtl},   // usemtl
+};
+
+inline constexpr GlmStatementRule kGlmExportedRules[] = {
+    {nullptr, nullptr},                 // other
+    {nullptr, nullptr},                 // comment
+    {_glmCountV, _glmFillV},            // v
+    {_glmCountVn, _glmFillVn},          // vn
+    {_glmCountVt, _glmFillVt},          // vt
+    {nullptr, nullptr},                 // refused: no word is
+    {_glmCountF, _glmFillF},            // f
+    {_glmCountG, _glmFillG},            // g
+    {_glmCountO, _glmFillO},            // o
+    {_glmCountMtllib, nullptr},         // mtllib
+    {_glmCountUsemtl, _glmFillUsemtl},  // usemtl
+};
+
+static_assert(sizeof kGlmExactRules / sizeof kGlmExactRules[0] == GLM_STATEMENT_COUNT &&
+                  sizeof kGlmExportedRules / sizeof kGlmExportedRules[0] == GLM_STATEMENT_COUNT,
+              "a row per statement");
+
+template <bool Exported>
+inline const GlmStatementRule& _glmRuleOf(GlmStatement statement) {
+    return Exported ? kGlmExportedRules[statement] : kGlmExactRules[statement];
+}
+
+// The passes and the entry points.
 
 // The passes over parse->text, for the reader of parts on threads (read_parallel.cpp).
 // The counting pass: false with the failure set.
@@ -687,20 +919,26 @@ bool _glmCountOBJ(GlmObjParse* parse);
 void _glmAllocateOBJ(GlmObjParse* parse);
 // The filling pass from the counters and current group the parse holds.
 bool _glmFillOBJ(GlmObjParse* parse);
-// The materials map of parse from its model's materials.
-void _glmMapMaterials(GlmObjParse* parse);
-// The index of the record of the group `name` (a C string) by the exact rules, made when
-// new; false, with the failure set, past the limit of groups.
-bool _glmGroupRecord(GlmObjParse* parse, const std::string& name, uint32_t* index);
-// Exact rules: a library line naming `name`: the model's library name, and the library
-// parsed unless this load has parsed it. False with the failure set.
-bool _glmUseLibrary(GlmObjParse* parse, const std::string& name);
-// Exact rules: the model keeps the library of the last library line when `keep`; every
-// other library the load parsed is freed.
-void _glmSettleLibraries(GlmObjParse* parse, bool keep);
 // Gives out a filled part's warnings and applies its group and material lines, from the
 // current group and material of parse, which it leaves as the part's end leaves them.
 void _glmReplayPartEvents(GlmObjParse* parse, const GlmObjPart& part);
+
+// The counting pass's running totals, as the counting scan adds to them.
+struct GlmLineCounts {
+    uint64_t vertices, normals, texcoords, triangles;
+    uint64_t groupTriangles;  // triangles of the current group
+    uint64_t feeds;           // line feeds passed
+};
+
+// The counting scan (read_scan.cpp): counts the common lines from p on, which must be
+// where the next statement's keyword would be read: v, vt and vn lines, plain face lines,
+// empty lines, and every line the counting pass skips whole (no counting handler). Stops
+// before the first line it does not take: any other statement, a continued line, a face
+// that is not plain or may go on, a line that would pass kGlmMaxCount, anything else; or
+// at `end`. Returns where it stopped, a statement start for the pass. Its counts are those
+// the pass gives for the same lines by the same rules.
+template <bool Exported>
+const char* _glmCountLines(const char* p, const char* end, GlmLineCounts* counts);
 
 // The reader of parts on threads: the model the one-thread reading of the file gives,
 // with the same failure and warnings, or false when the file is better read whole on one
@@ -717,20 +955,14 @@ extern uint64_t _glmPartMinimumBytes;
 GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
                        const GlmLoadOptions* options = nullptr);
 
+// The MTL reader (read_mtl.cpp).
+
 // Reads the material library `name` (found in the directory of model->filepath) into the
 // model by the exact rules, freeing the materials it replaces. False with `failure` set on
 // failure.
 bool _glmParseMTL(GlmModel* model, const char* name, GlmReadFailure* failure);
 // The same, ending the process on failure.
 void glmReadMTL(GlmModel* model, const char* name);
-
-// The group named `name`, or null. Asserts "model".
-GlmGroup* _glmLookupGroup(GlmModel* model, const char* name);
-// The group named `name`, created at the head of the list when there is none: no
-// triangles, material 0. Asserts "model".
-GlmGroup* _glmEnsureGroup(GlmModel* model, const char* name);
-// A new group at the head of the list, without looking for one of that name first.
-GlmGroup* _glmNewGroup(GlmModel* model, const char* name);
 
 // Material library files opened so far in the process (test hook).
 extern std::atomic<uint64_t> _glmMaterialFilesOpened;
@@ -761,12 +993,6 @@ void _glmMergeMaterials(GlmModel* model, GlmMaterialLibrary* library, const std:
                         GlmMaterialMerge* merge, const GlmLoadOptions* options);
 void _glmFreeMaterialArray(GlmMaterial* materials, uint32_t count);
 
-// A name by the exported rules: the rest of a line with a "#" comment cut off and the
-// surrounding white space trimmed.
-std::string _glmTrimmedName(const std::string& rest);
-// The text with the white space around it trimmed, everything inside kept.
-std::string _glmTrimmed(const std::string& text);
-
 // Texture maps (read_maps.cpp).
 
 // The slot in GlmMaterial's maps of a map statement's keyword (map_Kd, bump, ...), or -1.
@@ -779,16 +1005,28 @@ int _glmMapSlot(std::string_view keyword);
 bool _glmReadTextureMap(GlmText* text, const std::string& keyword, const GlmLoadOptions* options,
                         std::string* rest, GlmTexture* map);
 
-// Polygons.
+// The group list (model.cpp).
+
+// The group named `name`, or null. Asserts "model".
+GlmGroup* _glmLookupGroup(GlmModel* model, const char* name);
+// The group named `name`, created at the head of the list when there is none: no
+// triangles, material 0. Asserts "model".
+GlmGroup* _glmEnsureGroup(GlmModel* model, const char* name);
+// A new group at the head of the list, without looking for one of that name first.
+GlmGroup* _glmNewGroup(GlmModel* model, const char* name);
+
+// Polygons (triangulate.cpp).
 
 // Polygons of more corners keep their fan: the clipping's time grows with the square.
 constexpr uint32_t kGlmMaxEarClipCorners = 4096;
 
 // Cuts a polygon that is not convex, with the corner positions `points` (three floats per
 // corner, `count` of 4 to kGlmMaxEarClipCorners), into count - 2 triangles by ear clipping
-// in its own plane, keeping its winding: writes them to `triangles` as corner numbers from
-// 0, three per triangle. Returns false, writing nothing, for a convex polygon or one without
-// area, which keep the fan.
+// in its best-fit plane, keeping its winding: writes them to `triangles` as corner numbers
+// from 0, three per triangle, each facing the side of the polygon's Newell normal. Returns
+// false, writing nothing, for a polygon convex in that plane, one without area or one whose
+// projection there crosses itself, which keep the fan. Allocates nothing once the calling
+// thread has cut a polygon as large.
 bool _glmEarClip(const float* points, uint32_t count, uint32_t* triangles);
 
 }  // namespace glm_detail

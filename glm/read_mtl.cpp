@@ -372,10 +372,7 @@ bool _glmParseMaterialFile(const std::string& path, bool exported, GlmMaterialLi
 }
 
 std::string _glmLibraryPath(const GlmModel* model, const std::string& name) {
-    char* directory = _glmDirectory(model->filepath);
-    std::string path = std::string(directory) + name;
-    std::free(directory);
-    return path;
+    return _glmPathBeside(model->filepath, name);
 }
 
 bool _glmNamesFile(const std::string& path, const GlmLoadOptions* options) {

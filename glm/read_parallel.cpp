@@ -28,6 +28,23 @@ namespace glm_detail {
 
 uint64_t _glmPartMinimumBytes = uint64_t(1) << 20;
 
+void _glmReplayPartEvents(GlmObjParse* parse, const GlmObjPart& part) {
+    for (const GlmPartEvent& event : part.events) {
+        switch (event.kind) {
+            case GLM_EVENT_WARNING:
+                _glmWarnTexts(parse->options, event.text, event.reported);
+                break;
+            case GLM_EVENT_GROUP:
+                parse->groups.replayed = event.group;
+                event.group->material = parse->libraries.material;
+                break;
+            case GLM_EVENT_MATERIAL:
+                _glmApplyMaterial(parse, event.text, event.line, parse->groups.replayed);
+                break;
+        }
+    }
+}
+
 // Bytes each part reads at a time: small enough that a thread's buffer stays in its
 // core's own cache between the copy from the file and the reading of its lines.
 constexpr size_t kPartBlockBytes = size_t(64) << 10;
@@ -37,12 +54,17 @@ constexpr uint64_t kPartsPerThread = 8;
 // The most threads a load starts, whatever it is asked for.
 constexpr uint64_t kMostThreads = 256;
 
-// A line may start a part when its first byte starts a keyword and cannot go on with the
-// statement before it: no white space, no digit, sign or point of a number, no 'i' or 'n'
-// of "inf" and "nan".
-static bool startsPart(char c) {
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    return (letter && c != 'i' && c != 'I' && c != 'n' && c != 'N') || c == '#';
+// A line may start a part when it begins with a statement the exact rules read, or a
+// comment: never white space, nor a word that could go on with the statement before it
+// (a number's digit, sign or point, the "inf" and "nan" of a number), which the rules read
+// as no statement. The exact rules know a statement by its first bytes, so the word may
+// be cut short at the window's end.
+static bool startsPart(const char* word, const char* end) {
+    const char* last = word;
+    while (last != end && _glmByteClass(last) == GLM_BYTE_WORD) ++last;
+    if (last == word) return false;
+    return _glmStatementOf<false>(std::string_view(word, size_t(last - word))) !=
+           GLM_STATEMENT_OTHER;
 }
 
 // The first offset at or after `from` and before `limit` where a part may start: after a
@@ -57,9 +79,8 @@ static uint64_t findCut(int fd, uint64_t from, uint64_t limit) {
         if (got <= 3) return 0;
         for (ssize_t i = 2; i + 1 < got; ++i) {
             if (window[i] != '\n' || start + uint64_t(i) + 1 < from) continue;
-            const bool continued =
-                window[i - 1] == '\\' || (window[i - 1] == '\r' && window[i - 2] == '\\');
-            if (!continued && startsPart(window[i + 1])) {
+            if (!_glmContinuedAt(window.data(), &window[i]) &&
+                startsPart(&window[i + 1], window.data() + got)) {
                 uint64_t cut = start + uint64_t(i) + 1;
                 return cut < limit ? cut : 0;
             }
@@ -114,29 +135,30 @@ static bool textSound(const GlmText& text) {
 // whole file's record current where the part starts; it becomes the one where it ends.
 static bool joinRecords(GlmObjParse* whole, GlmObjParse* parse, uint32_t* current) {
     const GlmObjPart* part = parse->part;
-    std::vector<uint32_t> wholeOf(parse->records.size());
+    std::vector<GlmGroupSlot>& records = parse->groups.records;
+    std::vector<uint32_t> wholeOf(records.size());
     wholeOf[0] = *current;
-    for (size_t k = 1; k < parse->records.size(); ++k)
+    for (size_t k = 1; k < records.size(); ++k)
         if (!_glmGroupRecord(whole, part->names[k], &wholeOf[k])) return false;
     std::unordered_map<uint32_t, uint32_t> stretchOf;  // by whole record
-    std::vector<uint32_t> stretchOfRecord(parse->records.size());
+    std::vector<uint32_t> stretchOfRecord(records.size());
     std::vector<uint64_t> counts;
-    for (size_t k = 0; k < parse->records.size(); ++k) {
+    for (size_t k = 0; k < records.size(); ++k) {
         auto entry = stretchOf.emplace(wholeOf[k], uint32_t(counts.size()));
         if (entry.second) counts.push_back(0);
         stretchOfRecord[k] = entry.first->second;
-        counts[entry.first->second] += parse->records[k].capacity;
+        counts[entry.first->second] += records[k].capacity;
     }
     std::vector<GlmGroupSlot> stretches(counts.size());
     for (const auto& entry : stretchOf) {
-        GlmGroupSlot& total = whole->records[entry.first];
+        GlmGroupSlot& total = whole->groups.records[entry.first];
         const uint32_t begin = total.capacity;
         total.capacity += uint32_t(counts[entry.second]);
         stretches[entry.second] = GlmGroupSlot{total.group, total.capacity, begin};
     }
-    for (uint32_t& selection : parse->selections) selection = stretchOfRecord[selection];
-    parse->records = std::move(stretches);
-    *current = wholeOf[parse->currentRecord];
+    for (uint32_t& selection : parse->groups.selections) selection = stretchOfRecord[selection];
+    records = std::move(stretches);
+    *current = wholeOf[parse->groups.currentIndex];
     return true;
 }
 
@@ -150,13 +172,15 @@ static bool joinCounts(GlmObjParse* whole, std::vector<GlmObjParse>& parses,
     for (GlmObjParse& parse : parses) {
         GlmObjPart* part = parse.part;
         firstLines.push_back(line);
-        line += part->lines;
+        line += part->feeds;
         // The counts become the part's first and last positions.
-        uint64_t* totals[] = {&whole->vertices, &whole->normals, &whole->texcoords,
-                              &whole->triangles};
-        uint64_t* starts[] = {&parse.vertices, &parse.normals, &parse.texcoords, &parse.triangles};
-        uint64_t* ends[] = {&parse.verticesEnd, &parse.normalsEnd, &parse.texcoordsEnd,
-                            &parse.trianglesEnd};
+        GlmObjCounts& sums = whole->counts;
+        GlmObjCounts& counts = parse.counts;
+        uint64_t* totals[] = {&sums.vertices, &sums.normals, &sums.texcoords, &sums.triangles};
+        uint64_t* starts[] = {&counts.vertices, &counts.normals, &counts.texcoords,
+                              &counts.triangles};
+        uint64_t* ends[] = {&counts.verticesEnd, &counts.normalsEnd, &counts.texcoordsEnd,
+                            &counts.trianglesEnd};
         for (int k = 0; k < 4; ++k) {
             uint64_t counted = *starts[k];
             *starts[k] = *totals[k];
@@ -238,7 +262,7 @@ bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
         bool sound =
             _glmTextOpenRange(&parse.text, filename, cuts[i], cuts[i + 1], firstLine, sizes) &&
             read(&parse) && textSound(parse.text);
-        parts[i].lines = parse.text.line - firstLine;
+        parts[i].feeds = parse.text.line - firstLine;
         _glmTextClose(&parse.text);
         return sound;
     };
@@ -265,7 +289,7 @@ bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
         *failure = GlmReadFailure{};  // the one-thread reading reports what it finds
         return false;
     }
-    whole.currentGroup = whole.records[0].group;  // "default"
+    whole.groups.replayed = whole.groups.records[0].group;  // "default"
     _glmMapMaterials(&whole);
     for (const GlmObjPart& part : parts) _glmReplayPartEvents(&whole, part);
     *result = model;

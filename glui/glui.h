@@ -22,13 +22,20 @@
 #ifndef VARNEL_GLUI_H
 #define VARNEL_GLUI_H
 
+// The header is C11 as well as C++. Only the names marked VARNEL_GLUI_API are exported
+// from the shared library.
+#define VARNEL_GLUI_API __attribute__((visibility("default")))
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 // The value handler: receives the slider's new value, a float in [0, 1] (both ends are
 // reached). It is called after every press on the slider, every drag motion and every
 // repeated page, changed or not; never on a release, on hovering or by the operations
 // below. During a drag the parent window is current, otherwise the slider's subwindow.
 typedef void (*GluiHandler)(float value);
 
-struct GluiSlider {
+typedef struct GluiSlider {
     int vertical;          // 1 for a vertical slider, 0 for a horizontal one
     int parent;            // window id of the parent window
     int window;            // window id of the slider's own subwindow
@@ -41,25 +48,29 @@ struct GluiSlider {
                            // (length - 26 for a slider of 49 pixels or less)
     int hover;             // 1 while the pointer rests over the thumb
     GluiHandler callback;  // the value handler
-    GluiSlider* next;      // the next older slider, or null
-    float value;           // the value in [0, 1] the thumb stands for, as creation or the
-                           // mouse last set it; layout works from it, so reshapes cannot
-                           // wear it away and a slider too short to show it keeps it
-    int redraws;           // frames still to draw after the last layout: the first frame at
-                           // a new size may still go to a buffer of the old size
-};
+    struct GluiSlider* next;  // the next older slider, or null
+    float value;              // the value in [0, 1] the thumb stands for, as creation or the
+                              // mouse last set it; layout works from it, so reshapes cannot
+                              // wear it away and a slider too short to show it keeps it
+    int redraws;              // frames still to draw after the last layout: the first frame at
+                              // a new size may still go to a buffer of the old size
+} GluiSlider;
 
 // Create a slider in `parent` at `value` (brought into [0, 1]) and return the new
 // subwindow's id. When the size along the slider's axis is negative the parent window is
 // current afterwards, otherwise the new subwindow is. No handler is called.
-int gluiHorizontalSlider(int parent, int x, int y, int width, int height, float value,
-                         GluiHandler handler);
-int gluiVerticalSlider(int parent, int x, int y, int width, int height, float value,
-                       GluiHandler handler);
+VARNEL_GLUI_API int gluiHorizontalSlider(int parent, int x, int y, int width, int height,
+                                         float value, GluiHandler handler);
+VARNEL_GLUI_API int gluiVerticalSlider(int parent, int x, int y, int width, int height, float value,
+                                       GluiHandler handler);
 
 // Place and size every slider again after the parent took the size width x height,
 // keeping each slider's value, and ask for each slider to be drawn at its new size. The
 // subwindow of the oldest slider is current afterwards.
-void gluiReshape(int width, int height);
+VARNEL_GLUI_API void gluiReshape(int width, int height);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif
 
 #endif  // VARNEL_GLUI_H

@@ -1,9 +1,11 @@
-# Installs a Varnel build into WORK/prefix and builds and runs the consumer against it,
-# through find_package(Varnel) and through pkg-config, on the installed table model.
+# Installs a Varnel build into WORK/prefix and builds and runs the consumers against it,
+# through find_package(Varnel) and through pkg-config, on the installed table model; the C
+# consumer, which only loads, must link no OpenGL library. A shared build's libraries
+# must export exactly the public names of the headers.
 #   BUILD     the build tree to install; empty: configure and build SOURCE into WORK/build
 #   SHARED    ON when the libraries are (or are to be built) shared
 #   CONSUMER  the consumer's source folder
-#   GENERATOR, CXX, BUILD_TYPE, SANITIZE  as in the build that runs this test
+#   GENERATOR, CC, CXX, BUILD_TYPE, SANITIZE  as in the build that runs this test
 #   PKG_CONFIG  the pkg-config program
 #   LIBDIR, INCLUDEDIR, BINDIR, DATADIR   the install layout, relative to the prefix
 
@@ -35,6 +37,7 @@ function(expect_no_files)
   endforeach()
 endfunction()
 
+cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
 file(REMOVE_RECURSE ${WORK})
 set(prefix ${WORK}/prefix)
 set(sanitize_flags "")
@@ -45,7 +48,8 @@ endif()
 if(NOT BUILD)
   set(BUILD ${WORK}/build)
   run(ignored ${CMAKE_COMMAND} -S ${SOURCE} -B ${BUILD} -G ${GENERATOR}
-      -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DBUILD_SHARED_LIBS=${SHARED}
+      -DCMAKE_C_COMPILER=${CC} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
+      -DBUILD_SHARED_LIBS=${SHARED}
       -DVARNEL_SANITIZE=${SANITIZE} -DVARNEL_TESTS=OFF -DVARNEL_BENCH=OFF
       -DCMAKE_INSTALL_LIBDIR=${LIBDIR} -DCMAKE_INSTALL_INCLUDEDIR=${INCLUDEDIR}
       -DCMAKE_INSTALL_BINDIR=${BINDIR} -DCMAKE_INSTALL_DATADIR=${DATADIR})
@@ -58,14 +62,18 @@ run(ignored ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
 expect_files(${INCLUDEDIR}/varnel/glm.h ${INCLUDEDIR}/varnel/glui.h
              ${LIBDIR}/cmake/Varnel/VarnelConfig.cmake
              ${LIBDIR}/cmake/Varnel/VarnelConfigVersion.cmake
-             ${LIBDIR}/pkgconfig/varnel-glm.pc ${LIBDIR}/pkgconfig/varnel-glui.pc
+             ${LIBDIR}/pkgconfig/varnel-glm.pc ${LIBDIR}/pkgconfig/varnel-glm-gl.pc
+             ${LIBDIR}/pkgconfig/varnel-glui.pc
              ${BINDIR}/varnel-demo ${DATADIR}/varnel/models/table.obj
              ${DATADIR}/varnel/models/table.mtl)
 expect_no_files(${INCLUDEDIR}/glm ${INCLUDEDIR}/glui)
-set(static_files ${LIBDIR}/libvarnel-glm.a ${LIBDIR}/libvarnel-glui.a)
-set(shared_files ${LIBDIR}/libvarnel-glm.so ${LIBDIR}/libvarnel-glm.so.2
-                 ${LIBDIR}/libvarnel-glm.so.2.0.0 ${LIBDIR}/libvarnel-glui.so
-                 ${LIBDIR}/libvarnel-glui.so.2 ${LIBDIR}/libvarnel-glui.so.2.0.0)
+set(static_files "")
+set(shared_files "")
+foreach(library varnel-glm varnel-glm-gl varnel-glui)
+  list(APPEND static_files ${LIBDIR}/lib${library}.a)
+  list(APPEND shared_files ${LIBDIR}/lib${library}.so ${LIBDIR}/lib${library}.so.2
+                           ${LIBDIR}/lib${library}.so.2.0.0)
+endforeach()
 if(SHARED)
   expect_files(${shared_files})
   expect_no_files(${static_files})
@@ -101,11 +109,26 @@ function(expect_output how)
   endif()
 endfunction()
 
+# A program that only loads must not load an OpenGL, GLU or GLUT library (a static
+# program never does; its link line is checked instead).
+find_program(LDD ldd)
+function(expect_no_gl how program)
+  if(NOT LDD)
+    return()
+  endif()
+  run(libraries ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/${LIBDIR} ${LDD} ${program})
+  if(libraries MATCHES "lib(GL|GLU|GLX|OpenGL|glut)[.]so")
+    message(FATAL_ERROR "the loader-only consumer built with ${how} loads OpenGL:\n"
+                        "${libraries}")
+  endif()
+endfunction()
+
 # find_package(Varnel) through CMAKE_PREFIX_PATH, and nothing else found by chance.
 set(consumer_build ${WORK}/consumer-cmake)
 run(ignored ${CMAKE_COMMAND} -S ${CONSUMER} -B ${consumer_build} -G ${GENERATOR}
-    -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_PREFIX_PATH=${prefix}
-    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF "-DCMAKE_CXX_FLAGS=${sanitize_flags}"
+    -DCMAKE_C_COMPILER=${CC} -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+    "-DCMAKE_C_FLAGS=${sanitize_flags}" "-DCMAKE_CXX_FLAGS=${sanitize_flags}"
     "-DCMAKE_EXE_LINKER_FLAGS=${sanitize_flags}")
 file(STRINGS ${consumer_build}/CMakeCache.txt varnel_dir REGEX "^Varnel_DIR:")
 if(NOT varnel_dir STREQUAL "Varnel_DIR:PATH=${prefix}/${LIBDIR}/cmake/Varnel")
@@ -113,13 +136,82 @@ if(NOT varnel_dir STREQUAL "Varnel_DIR:PATH=${prefix}/${LIBDIR}/cmake/Varnel")
 endif()
 run(ignored ${CMAKE_COMMAND} --build ${consumer_build})
 expect_output("find_package(Varnel)" ${consumer_build}/consumer)
+expect_output("find_package(Varnel) from C" ${consumer_build}/consumer-c)
+expect_no_gl("find_package(Varnel)" ${consumer_build}/consumer-c)
 
 # pkg-config through PKG_CONFIG_PATH, compiled by hand.
-run(flags ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/${LIBDIR}/pkgconfig
-    ${PKG_CONFIG} --cflags --libs varnel-glm varnel-glui)
-separate_arguments(flags UNIX_COMMAND "${flags}")
+function(pkg_config_flags variable)
+  run(flags ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${prefix}/${LIBDIR}/pkgconfig
+      ${PKG_CONFIG} --cflags --libs ${ARGN})
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  set(${variable} ${flags} PARENT_SCOPE)
+endfunction()
+pkg_config_flags(flags varnel-glm-gl varnel-glui)
 run(ignored ${CXX} ${sanitize_flags} ${CONSUMER}/main.cpp -o ${WORK}/consumer-pkg-config ${flags})
-expect_output("pkg-config varnel-glm varnel-glui" ${WORK}/consumer-pkg-config)
+expect_output("pkg-config varnel-glm-gl varnel-glui" ${WORK}/consumer-pkg-config)
+# The loader alone: no OpenGL on its link line, a C compiler's link.
+pkg_config_flags(flags varnel-glm)
+if(flags MATCHES "-l(GL|GLU|glut|OpenGL)(;|$)")
+  message(FATAL_ERROR "pkg-config varnel-glm names an OpenGL library: ${flags}")
+endif()
+run(ignored ${CC} -std=c11 ${sanitize_flags} ${CONSUMER}/main.c -o ${WORK}/consumer-c-pkg-config
+    ${flags})
+expect_output("pkg-config varnel-glm from C" ${WORK}/consumer-c-pkg-config)
+expect_no_gl("pkg-config varnel-glm" ${WORK}/consumer-c-pkg-config)
+
+# The shared libraries export the names their headers mark, each from its own library,
+# and nothing else: no internals, no C++ names. Names declared but defined nowhere in the
+# build (functions yet to come) cannot be exported and are left out.
+if(SHARED)
+  function(declared_names variable header)
+    file(STRINGS ${prefix}/${INCLUDEDIR}/varnel/${header} lines REGEX "^VARNEL_GL[A-Z]*_API ")
+    set(names "")
+    foreach(line ${lines})
+      string(REGEX MATCH "([A-Za-z0-9_]+)\\(" name "${line}")
+      list(APPEND names ${CMAKE_MATCH_1})
+    endforeach()
+    set(${variable} ${names} PARENT_SCOPE)
+  endfunction()
+  function(symbol_names variable)
+    run(listed nm ${ARGN})
+    string(REGEX MATCHALL "[^\n]+" lines "${listed}")
+    set(names "")
+    foreach(line ${lines})
+      if(line MATCHES "^[0-9a-f]* *[TDBRVWiu] ([^ ]+)$")
+        list(APPEND names ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+    list(SORT names)
+    list(REMOVE_DUPLICATES names)
+    set(${variable} ${names} PARENT_SCOPE)
+  endfunction()
+  declared_names(glm_names glm.h)
+  declared_names(glui_names glui.h)
+  set(drawing glmDraw glmCompileList)
+  list(REMOVE_ITEM glm_names ${drawing})
+  symbol_names(defined --defined-only ${BUILD}/glm/libglm_internal.a)
+  set(loading "")
+  foreach(name ${glm_names})
+    if(name IN_LIST defined)
+      list(APPEND loading ${name})
+    endif()
+  endforeach()
+  set(total 0)
+  foreach(pair "varnel-glm:loading" "varnel-glm-gl:drawing" "varnel-glui:glui_names")
+    string(REPLACE ":" ";" pair "${pair}")
+    list(GET pair 0 library)
+    list(GET pair 1 expected_list)
+    set(wanted ${${expected_list}})
+    list(SORT wanted)
+    symbol_names(exported -D --defined-only ${prefix}/${LIBDIR}/lib${library}.so)
+    if(NOT exported STREQUAL wanted)
+      message(FATAL_ERROR "lib${library}.so exports\n  ${exported}\ninstead of\n  ${wanted}")
+    endif()
+    list(LENGTH exported count)
+    math(EXPR total "${total} + ${count}")
+  endforeach()
+  message(STATUS "the shared libraries export ${total} names")
+endif()
 
 # The installed demo finds its shared libraries in the prefix without help.
 if(SHARED)
