@@ -8,7 +8,8 @@
 // A malformed option never takes the path with it:
 // - a known option without the arguments it needs ("-o" before a word that is no number,
 //   "-clamp" before one that is neither on nor off) is dropped alone, with a warning; the
-//   word that did not fit is read next, as an option or as the path's first word;
+//   word that did not fit is read next, as an option or as the path's first word (a
+//   number that -texres cannot use, "12.5", is dropped with it: it is no path);
 // - a word beginning with '-' that names no option ("-colorspace sRGB") is dropped with
 //   a warning, and with it the one word after it, its value, when another word follows
 //   that one; a word beginning with '-' that ends the line is the path;
