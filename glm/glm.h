@@ -255,6 +255,15 @@ typedef struct GlmLoadOptions {
 // in the material's extras; a library that cannot be opened, a malformed texture option,
 // or a normal or texture index that names no element, is a warning (the index becomes 0);
 // non-convex polygons are cut by ear clipping, convex ones by a fan.
+//
+// The exported rules also keep what else a file holds: a "v x y z r g b" (or "v x y z w r g
+// b") line gives its vertex a colour in colors; each "l" polyline of n corners ("v" or
+// "v/vt") gives n - 1 segments in lines, with the material current at the line; each "p"
+// corner a vertex index in points; "s" groups give every triangle its entry in smoothing
+// ("off" and 0 are group 0); a face of two corners is a segment, with a warning. Numbers
+// spelled as the C libraries print NaN and infinity ("1.#IND", "1.#QNAN", "1.#SNAN",
+// "1.#INF", any sign and digits after) are read as what they spell, as are "nan" and "inf";
+// the file then gets one warning naming the first such line and their count.
 VARNEL_GLM_API GlmModel* glmLoadOBJ(const char* filename, const GlmLoadOptions* options,
                                     char** error);
 

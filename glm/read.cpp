@@ -130,6 +130,18 @@ void _glmAllocateOBJ(GlmObjParse* parse) {
     // triangle it does not reach fails the read.
     model->triangles =
         static_cast<GlmTriangle*>(allocate(size_t(model->trianglecount) * sizeof(GlmTriangle)));
+    if (parse->counts.lines) {
+        model->linecount = uint32_t(parse->counts.lines);
+        model->lines = static_cast<GlmLine*>(allocate(size_t(model->linecount) * sizeof(GlmLine)));
+    }
+    if (parse->counts.points) {
+        model->pointcount = uint32_t(parse->counts.points);
+        model->points =
+            static_cast<uint32_t*>(allocate(size_t(model->pointcount) * sizeof(uint32_t)));
+    }
+    if (parse->extras.smoothingNamed)
+        model->smoothing =
+            static_cast<uint32_t*>(allocate(size_t(model->trianglecount) * sizeof(uint32_t)));
     for (GlmGroupSlot& slot : parse->groups.records) {
         slot.group->trianglecount = slot.capacity;
         slot.group->triangles =
@@ -139,6 +151,8 @@ void _glmAllocateOBJ(GlmObjParse* parse) {
     parse->counts.normalsEnd = model->normalcount;
     parse->counts.texcoordsEnd = model->texcoordcount;
     parse->counts.trianglesEnd = model->trianglecount;
+    parse->counts.linesEnd = model->linecount;
+    parse->counts.pointsEnd = model->pointcount;
 }
 
 // The filling pass.
@@ -150,6 +164,7 @@ static bool fillPass(GlmObjParse* parse) {
     GlmObjCounts& counts = parse->counts;
     if (!parse->part) {  // a part starts where the parts before it end
         counts.vertices = counts.normals = counts.texcoords = counts.triangles = 0;
+        counts.lines = counts.points = 0;
         parse->libraries.material = 0;
         if (!Exported) _glmMapMaterials(parse);
     }
@@ -168,7 +183,8 @@ static bool fillPass(GlmObjParse* parse) {
     if (parse->failure->failed) return false;
     bool complete = counts.vertices == counts.verticesEnd && counts.normals == counts.normalsEnd &&
                     counts.texcoords == counts.texcoordsEnd &&
-                    counts.triangles == counts.trianglesEnd &&
+                    counts.triangles == counts.trianglesEnd && counts.lines == counts.linesEnd &&
+                    counts.points == counts.pointsEnd &&
                     parse->groups.selected == parse->groups.selections.size();
     for (const GlmGroupSlot& slot : parse->groups.records)
         complete = complete && slot.filled == slot.capacity;
@@ -187,27 +203,37 @@ bool _glmFillOBJ(GlmObjParse* parse) {
 
 // The entry points.
 
+// Exported rules: one warning for all the numbers spelled as NaN or infinity.
+static void warnSpelledNumbers(GlmObjParse* parse) {
+    const GlmObjExported& extras = parse->extras;
+    if (extras.spelledNumbers == 0) return;
+    _glmWarnOBJ(parse,
+                "%s:%" PRIu64 ": %" PRIu64
+                " number%s spelled as NaN or infinity, the first on this line; read as spelled.",
+                parse->text.path, extras.firstSpelledLine, extras.spelledNumbers,
+                extras.spelledNumbers == 1 ? "" : "s");
+}
+
 static void failCannotRead(GlmObjParse* parse, const char* filename) {
     if (_glmSetTextProblem(parse->failure, parse->text, "glmReadOBJ()")) return;
     _glmSetFailure(parse->failure, "glmReadOBJ()", "can't read data file \"%s\".", filename);
 }
 
-GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
-                       const GlmLoadOptions* options) {
-    GLM_ASSERT(filename);
-    GLM_ASSERT(failure);
-    *failure = GlmReadFailure{};
-    GlmModel* parallel = nullptr;
-    if (options && _glmParseOBJParallel(filename, failure, options, &parallel)) return parallel;
-    const GlmLoadOptions exact{GLM_LOAD_EXACT, 1, nullptr, nullptr, nullptr, nullptr};
+// The one-thread reading of the source's text: both passes.
+static GlmModel* parseWhole(const GlmTextSource& source, GlmReadFailure* failure,
+                            const GlmLoadOptions* options, GlmLoadProgress* progress) {
+    const char* filename = source.path;
     GlmObjParse parse{};
     parse.failure = failure;
-    parse.options = options ? options : &exact;
-    if (!_glmTextOpen(&parse.text, filename)) {
+    parse.options = options;
+    if (!_glmTextOpen(&parse.text, source)) {
         if (!_glmSetTextProblem(failure, parse.text, "glmReadOBJ()"))
             _glmSetFailure(failure, "glmReadOBJ()", "can't open data file \"%s\".", filename);
         return nullptr;
     }
+    parse.text.progress = progress;
+    parse.text.tellsProgress = true;
+    if (parse.text.bounded) progress->total = parse.text.limit - parse.text.begin;
     GlmModel* model = static_cast<GlmModel*>(_glmCalloc(1, sizeof(GlmModel), "glmReadOBJ()"));
     model->filepath = _glmStrdup(filename, "glmReadOBJ()");
     parse.model = model;
@@ -234,11 +260,40 @@ GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
         failCannotRead(&parse, filename);
         ok = false;
     }
-    if (ok && exported) _glmCutPolygons(&parse);
+    if (ok && exported) {
+        _glmCutPolygons(&parse);
+        warnSpelledNumbers(&parse);
+    }
     _glmTextClose(&parse.text);
     if (!ok) {
         glmFreeModel(model);
         return nullptr;
+    }
+    return model;
+}
+
+GlmModel* _glmParseOBJ(const GlmTextSource& source, GlmReadFailure* failure,
+                       const GlmLoadOptions* options) {
+    GLM_ASSERT(source.path);
+    GLM_ASSERT(failure);
+    *failure = GlmReadFailure{};
+    const GlmLoadOptions exact{GLM_LOAD_EXACT, 1, nullptr, nullptr, nullptr, nullptr};
+    GlmLoadProgress progress;
+    if (options) {
+        progress.callback = options->progress;
+        progress.context = options->context;
+    }
+    GlmModel* model = nullptr;
+    if (!options || !_glmParseOBJParallel(source, failure, options, &progress, &model))
+        model = parseWhole(source, failure, options ? options : &exact, &progress);
+    // A stop ends the load however the reading it cut short ended.
+    if (model && !_glmProgressFinish(&progress)) {
+        glmFreeModel(model);
+        model = nullptr;
+    }
+    if (progress.stopped.load()) {
+        *failure = GlmReadFailure{};
+        _glmSetFailure(failure, "glmReadOBJ()", "%s: stopped", source.path);
     }
     return model;
 }

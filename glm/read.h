@@ -58,10 +58,13 @@ struct GlmReadFailure {
 // early, marked as changed. The buffer holds one block and the line in part before it,
 // more only for a longer line. A pipe or FIFO is read once and kept whole in the buffer,
 // up to its limit, for the second pass. Character and block devices and sockets are
-// refused.
+// refused. Text in memory is handed out in place, a block's complete lines at a time;
+// only its end, whose slack would lie past the caller's bytes, is copied.
 struct GlmText {
     int fd = -1;           // open for reading, or -1
     const char* path;      // for messages
+    const char* memory;    // text in memory: the caller's bytes, read in place; else null
+    uint64_t memorySize;   // bytes at memory: lines in place end kGlmTextSlack before it
     bool stream;           // a pipe or FIFO: its text is kept in the buffer as it is read
     size_t block;          // bytes asked of each read
     uint64_t streamLimit;  // the most bytes a stream may give
@@ -85,6 +88,8 @@ struct GlmText {
     uint64_t line;    // line number of p, from 1
     // Where the buffer goes when the text is closed, or null: freed.
     struct GlmTextSpare* spare;
+    struct GlmLoadProgress* progress;  // told of the bytes each refill reads, or null
+    bool tellsProgress;                // read on the caller's thread, which calls the callback
 };
 
 // Why _glmTextOpen refused a file or a read failed.
@@ -93,6 +98,8 @@ enum GlmTextProblem {
     GLM_TEXT_NOT_FILE_OR_PIPE,  // a character or block device, or a socket
     GLM_TEXT_TOO_LONG,          // a stream that gives more than its limit
     GLM_TEXT_READ_ERROR,        // the system reported a read error
+    GLM_TEXT_STOPPED,           // the progress callback asked the load to stop (the load,
+                                // not the text, reports it)
 };
 
 // Bytes read per block.
@@ -122,6 +129,32 @@ struct GlmTextSizes {
     GlmTextSpare* spare = nullptr;
 };
 
+// Where a text comes from: the file at `path`, or `size` bytes at `bytes` that stand for a
+// file of that name (messages name it, and libraries are found beside it).
+struct GlmTextSource {
+    const char* path;
+    const char* bytes;  // null: the file
+    size_t size;
+};
+
+// A load's progress: the bytes its texts have read in both passes, told to the options'
+// callback by the caller's thread, and whether the callback asked to stop. Texts read on
+// other threads only add their bytes; the caller's thread tells the sum.
+struct GlmLoadProgress {
+    int (*callback)(void* context, uint64_t done, uint64_t total) = nullptr;
+    void* context = nullptr;
+    uint64_t total = 0;             // bytes of the OBJ text; 0 while not known (a pipe)
+    std::atomic<uint64_t> read{0};  // bytes read by every pass: done is half of it
+    std::atomic<bool> stopped{false};
+    uint64_t due = 0;  // the next call is made once done reaches it
+};
+// Adds `bytes` read to the progress and, when `tell`, calls the callback once a hundredth
+// of the total more is done (a pipe of unknown length: each time done doubles) and before
+// done reaches the total, which _glmProgressFinish tells. False once the load must stop.
+bool _glmProgressRead(GlmLoadProgress* progress, uint64_t bytes, bool tell);
+// The last call, done == total, on the caller's thread. False when the load must stop.
+bool _glmProgressFinish(GlmLoadProgress* progress);
+
 // Opens `path` for reading; false when it cannot be opened, is a directory, or is
 // neither a regular file nor a pipe (then `problem` says so). A FIFO without a writer
 // gives no text instead of waiting for one.
@@ -136,6 +169,11 @@ bool _glmTextOpenRange(GlmText* text, const char* path, uint64_t begin, uint64_t
 // bytes need no line feed at the end and nothing readable after them.
 void _glmTextOpenMemory(GlmText* text, const char* name, const char* bytes, size_t size,
                         const GlmTextSizes& sizes = GlmTextSizes{});
+// _glmTextOpen or _glmTextOpenRange on the file or the bytes of `source`.
+bool _glmTextOpen(GlmText* text, const GlmTextSource& source,
+                  const GlmTextSizes& sizes = GlmTextSizes{});
+bool _glmTextOpenRange(GlmText* text, const GlmTextSource& source, uint64_t begin, uint64_t end,
+                       uint64_t line, const GlmTextSizes& sizes = GlmTextSizes{});
 void _glmTextClose(GlmText* text);
 // Back to the first byte for another pass, which reads exactly the bytes this one did;
 // false on a read failure.
@@ -553,17 +591,20 @@ inline bool _glmStartsCorner(const char* p) {
 // kGlmExportedRules): adding a statement is a value here, its word in _glmStatementOf, a
 // handler for each pass that reads it and their row in the tables.
 enum GlmStatement : uint8_t {
-    GLM_STATEMENT_OTHER,     // a word the rules do not read: the line is skipped
-    GLM_STATEMENT_COMMENT,   // a word beginning with '#': the line is skipped
-    GLM_STATEMENT_VERTEX,    // v
-    GLM_STATEMENT_NORMAL,    // vn
-    GLM_STATEMENT_TEXCOORD,  // vt
-    GLM_STATEMENT_REFUSED,   // exact rules: another word beginning with v, which fails the read
-    GLM_STATEMENT_FACE,      // f
-    GLM_STATEMENT_GROUP,     // g
-    GLM_STATEMENT_OBJECT,    // o
-    GLM_STATEMENT_LIBRARY,   // mtllib
-    GLM_STATEMENT_MATERIAL,  // usemtl
+    GLM_STATEMENT_OTHER,      // a word the rules do not read: the line is skipped
+    GLM_STATEMENT_COMMENT,    // a word beginning with '#': the line is skipped
+    GLM_STATEMENT_VERTEX,     // v
+    GLM_STATEMENT_NORMAL,     // vn
+    GLM_STATEMENT_TEXCOORD,   // vt
+    GLM_STATEMENT_REFUSED,    // exact rules: another word beginning with v, which fails the read
+    GLM_STATEMENT_FACE,       // f
+    GLM_STATEMENT_GROUP,      // g
+    GLM_STATEMENT_OBJECT,     // o
+    GLM_STATEMENT_LIBRARY,    // mtllib
+    GLM_STATEMENT_MATERIAL,   // usemtl
+    GLM_STATEMENT_LINE,       // exported rules: l
+    GLM_STATEMENT_POINT,      // exported rules: p
+    GLM_STATEMENT_SMOOTHING,  // exported rules: s
     GLM_STATEMENT_COUNT
 };
 
@@ -605,6 +646,12 @@ inline GlmStatement _glmStatementOf(std::string_view word) {
                     return GLM_STATEMENT_GROUP;
                 case 'o':
                     return GLM_STATEMENT_OBJECT;
+                case 'l':
+                    return GLM_STATEMENT_LINE;
+                case 'p':
+                    return GLM_STATEMENT_POINT;
+                case 's':
+                    return GLM_STATEMENT_SMOOTHING;
                 default:
                     return GLM_STATEMENT_OTHER;
             }
@@ -731,6 +778,8 @@ struct GlmObjPart {
 struct GlmObjCounts {
     uint64_t vertices, normals, texcoords, triangles;
     uint64_t verticesEnd, normalsEnd, texcoordsEnd, trianglesEnd;
+    uint64_t lines, points;  // exported rules: line segments and points
+    uint64_t linesEnd, pointsEnd;
 };
 
 // The group records and which one is current.
@@ -743,11 +792,12 @@ struct GlmObjGroups {
     // The record each group (and, exported, object and material) statement selects, as the
     // first pass found it; the second pass follows the list instead of looking names up.
     std::vector<uint32_t> selections;
-    size_t selected;        // selections followed so far
-    uint32_t currentIndex;  // index of the current record
-    GlmGroupSlot* current;  // the filling pass's current record
-    GlmGroup* replayed;     // the current group of a replay of part events
-    std::string name;       // exported: the current group's name
+    std::vector<uint32_t> materials;  // exported: the material current at each selection
+    size_t selected;                  // selections followed so far
+    uint32_t currentIndex;            // index of the current record
+    GlmGroupSlot* current;            // the filling pass's current record
+    GlmGroup* replayed;               // the current group of a replay of part events
+    std::string name;                 // exported: the current group's name
 };
 
 // The material libraries and the current material.
@@ -761,9 +811,22 @@ struct GlmObjLibraries {
     GlmMaterialMerge merge;    // exported: the libraries merged so far
 };
 
+// A corner of an l or p statement as written: a vertex index and, for "v/vt", a texture
+// coordinate index.
+struct GlmLineCorner {
+    int32_t vertex;
+    int32_t texcoord;
+    bool hasTexcoord;
+};
+
 // What only the exported rules keep.
 struct GlmObjExported {
-    std::vector<GlmPolygon> polygons;  // polygons the fan may not suit
+    std::vector<GlmPolygon> polygons;    // polygons the fan may not suit
+    std::vector<GlmLineCorner> corners;  // of the l or p statement being read
+    bool smoothingNamed;                 // counting: an s line names a group other than 0
+    uint32_t smoothingGroup;             // filling: the current s group
+    uint64_t spelledNumbers;             // numbers spelled as NaN or infinity, as read so far
+    uint64_t firstSpelledLine;           // the line of the first
 };
 
 // The state of a pass over an OBJ file, or over one part of it.
@@ -812,11 +875,27 @@ bool _glmFillVt(GlmObjParse* parse);
 // Exact rules: a word beginning with v that names no coordinate fails the read.
 bool _glmRefuseV(GlmObjParse* parse);
 
+// Lines and points (read_lines.cpp), exported rules: l, p, and the segment of a two-corner
+// face.
+bool _glmCountL(GlmObjParse* parse);
+bool _glmFillL(GlmObjParse* parse);
+bool _glmCountP(GlmObjParse* parse);
+bool _glmFillP(GlmObjParse* parse);
+// The segment between two resolved corners in the next slot of the model's lines, with the
+// current material; false, with the failure set, when there is no slot left.
+bool _glmStoreSegment(GlmObjParse* parse, const uint32_t vertices[2], const uint32_t texcoords[2]);
+
 // Faces (read_faces.cpp): f, and the exported rules' cutting of polygons after the pass.
 bool _glmCountF(GlmObjParse* parse);
 bool _glmFillF(GlmObjParse* parse);
 // Exported rules: each polygon of four or more corners that is not convex is cut again.
 void _glmCutPolygons(GlmObjParse* parse);
+// An index as written made one that names an existing element of `kind` ("vertex",
+// "texture coordinate", "normal"): a negative index counts back from the `read` items
+// before the statement. One that names none fails the read, but by the exported rules a
+// texture coordinate or normal index becomes 0 with a warning. False on a failure.
+bool _glmResolveIndex(GlmObjParse* parse, const char* kind, int32_t written, uint64_t read,
+                      uint32_t total, uint32_t* index);
 
 // The quick look at a face line by the counting scan and pass: its corners when every one
 // is plain: fields of digits with an optional leading minus, joined by single slashes, no
@@ -848,6 +927,10 @@ bool _glmGroupRecord(GlmObjParse* parse, const std::string& name, uint32_t* inde
 bool _glmSelectRecord(GlmObjParse* parse, const std::string& name, uint32_t material);
 // Exported rules: the record of the current group and `material`, found or filed anew.
 bool _glmSelectMaterialRecord(GlmObjParse* parse, uint32_t material);
+// Exported rules: the smoothing group statement s. The counting pass notes whether the file
+// names a group; the filling pass makes the group current for the triangles after it.
+bool _glmCountS(GlmObjParse* parse);
+bool _glmFillS(GlmObjParse* parse);
 
 // Libraries and materials (read_materials.cpp): mtllib, usemtl.
 bool _glmCountMtllib(GlmObjParse* parse);
@@ -885,6 +968,9 @@ inline constexpr GlmStatementRule kGlmExactRules[] = {
     {nullptr, nullptr},          // o
     {_glmCountMtllib, nullptr},  // mtllib
     {nullptr, _glmFillUsemtl},   // usemtl
+    {nullptr, nullptr},          // l
+    {nullptr, nullptr},          // p
+    {nullptr, nullptr},          // s
 };
 
 inline constexpr GlmStatementRule kGlmExportedRules[] = {
@@ -899,6 +985,9 @@ inline constexpr GlmStatementRule kGlmExportedRules[] = {
     {_glmCountO, _glmFillO},            // o
     {_glmCountMtllib, nullptr},         // mtllib
     {_glmCountUsemtl, _glmFillUsemtl},  // usemtl
+    {_glmCountL, _glmFillL},            // l
+    {_glmCountP, _glmFillP},            // p
+    {_glmCountS, _glmFillS},            // s
 };
 
 static_assert(sizeof kGlmExactRules / sizeof kGlmExactRules[0] == GLM_STATEMENT_COUNT &&
@@ -944,16 +1033,30 @@ const char* _glmCountLines(const char* p, const char* end, GlmLineCounts* counts
 // with the same failure and warnings, or false when the file is better read whole on one
 // thread (too small, not a regular file, rules without a parallel reading, or any
 // failure, which the one-thread reading then reports). Sets *model on success.
-bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
-                          const GlmLoadOptions* options, GlmModel** model);
+// Its texts add to `progress` and stop with it; then it returns true and a null model.
+bool _glmParseOBJParallel(const GlmTextSource& source, GlmReadFailure* failure,
+                          const GlmLoadOptions* options, GlmLoadProgress* progress,
+                          GlmModel** model);
+// The same on a file, with no progress to tell.
+inline bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
+                                 const GlmLoadOptions* options, GlmModel** model) {
+    GlmLoadProgress progress;
+    return _glmParseOBJParallel(GlmTextSource{filename, nullptr, 0}, failure, options, &progress,
+                                model);
+}
 // Test hook: the fewest bytes a part is given, so that small files come in many parts.
 extern uint64_t _glmPartMinimumBytes;
 
-// Reads the OBJ file and its material library by the options' rules (null: the exact
-// rules, warnings on standard output). Returns the new model, or null with `failure` set;
-// nothing is left allocated then.
-GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
+// Reads the OBJ file, or the text in memory standing for it, and its material library by
+// the options' rules (null: the exact rules, warnings on standard output), telling the
+// options' progress callback. Returns the new model, or null with `failure` set ("<file>:
+// stopped" when the callback stopped it); nothing is left allocated then.
+GlmModel* _glmParseOBJ(const GlmTextSource& source, GlmReadFailure* failure,
                        const GlmLoadOptions* options = nullptr);
+inline GlmModel* _glmParseOBJ(const char* filename, GlmReadFailure* failure,
+                              const GlmLoadOptions* options = nullptr) {
+    return _glmParseOBJ(GlmTextSource{filename, nullptr, 0}, failure, options);
+}
 
 // The MTL reader (read_mtl.cpp).
 

@@ -307,6 +307,8 @@ bool _glmCountF(GlmObjParse* parse) {
         uint64_t added = uint64_t(corners) - 2;
         if (!_glmCountAdd(parse, &parse->counts.triangles, added, "triangles")) return false;
         parse->groups.records[parse->groups.currentIndex].capacity += uint32_t(added);
+    } else if (corners == 2 && _glmExported(parse)) {
+        return _glmCountAdd(parse, &parse->counts.lines, 1, "line segments");
     }
     return true;
 }
@@ -357,8 +359,8 @@ static bool failIndex(GlmObjParse* parse, const char* kind, int32_t written, uin
     return false;
 }
 
-static inline bool resolveIndex(GlmObjParse* parse, const char* kind, int32_t written,
-                                uint64_t read, uint32_t total, uint32_t* index) {
+bool _glmResolveIndex(GlmObjParse* parse, const char* kind, int32_t written, uint64_t read,
+                      uint32_t total, uint32_t* index) {
     return resolveQuietly(written, read, total, index) ||
            failIndex(parse, kind, written, read, total, index);
 }
@@ -385,21 +387,21 @@ static inline bool resolveCorner(GlmObjParse* parse, const GlmCorner& corner, Gl
         return ok;
     }
     *out = GlmResolved{0, 0, 0};
-    if (!resolveIndex(parse, "vertex", corner.index[0], counts.vertices, model->vertexcount,
-                      &out->vertex))
+    if (!_glmResolveIndex(parse, "vertex", corner.index[0], counts.vertices, model->vertexcount,
+                          &out->vertex))
         return false;
     if (hasTexture) {
         if (corner.fields < 2)
             warnMissingIndex(parse, "texture coordinate");
-        else if (!resolveIndex(parse, "texture coordinate", corner.index[1], counts.texcoords,
-                               model->texcoordcount, &out->texcoord))
+        else if (!_glmResolveIndex(parse, "texture coordinate", corner.index[1], counts.texcoords,
+                                   model->texcoordcount, &out->texcoord))
             return false;
     }
     if (hasNormal) {
         if (corner.fields <= normalField)
             warnMissingIndex(parse, "normal");
-        else if (!resolveIndex(parse, "normal", corner.index[normalField], counts.normals,
-                               model->normalcount, &out->normal))
+        else if (!_glmResolveIndex(parse, "normal", corner.index[normalField], counts.normals,
+                                   model->normalcount, &out->normal))
             return false;
     }
     return true;
@@ -424,6 +426,8 @@ static inline __attribute__((always_inline)) bool storeTriangle(GlmObjParse* par
         triangle->normalidx[k] = fan[k]->normal;
     }
     triangle->facetidx = 0;
+    if (uint32_t* smoothing = parse->model->smoothing)
+        smoothing[slot] = parse->extras.smoothingGroup;
     group->group->triangles[group->filled++] = uint32_t(slot);
     parse->counts.triangles = slot + 1;
     return true;
@@ -529,6 +533,13 @@ static int64_t fillFace(GlmObjParse* parse) {
         return false;
     };
     corners = readFace(parse, store);
+    if (corners == 2 && _glmExported(parse)) {
+        _glmWarnOBJ(parse, "%s:%" PRIu64 ": a face with 2 corners is read as a line segment.",
+                    parse->text.path, parse->statementLine);
+        const uint32_t vertices[2] = {first.vertex, latest.vertex};
+        const uint32_t texcoords[2] = {first.texcoord, latest.texcoord};
+        return _glmStoreSegment(parse, vertices, texcoords) ? corners : -1;
+    }
     if (corners >= 0 && corners < 3) warnShortFace(parse, corners);
     return corners;
 }

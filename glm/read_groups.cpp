@@ -106,11 +106,18 @@ bool _glmGroupRecord(GlmObjParse* parse, const std::string& name, uint32_t* inde
     return findOrMakeRecord(parse, name, 0, index);
 }
 
+// Lists the record a statement selects, and by the exported rules the material current then
+// (a record's own material may still change while it has no triangles).
+static void listSelection(GlmObjParse* parse, uint32_t index) {
+    parse->groups.selections.push_back(index);
+    if (_glmExported(parse)) parse->groups.materials.push_back(parse->libraries.material);
+}
+
 bool _glmSelectRecord(GlmObjParse* parse, const std::string& name, uint32_t material) {
     uint32_t index;
     if (!findOrMakeRecord(parse, name, material, &index)) return false;
     parse->groups.currentIndex = index;
-    parse->groups.selections.push_back(index);
+    listSelection(parse, index);
     return true;
 }
 
@@ -133,7 +140,7 @@ bool _glmSelectMaterialRecord(GlmObjParse* parse, uint32_t material) {
         // The slot of the old key stays, but no longer matches: lookups compare the material.
         slot.group->material = material;
         fileRecord(parse, hash, groups.currentIndex);
-        groups.selections.push_back(groups.currentIndex);
+        listSelection(parse, groups.currentIndex);
         return true;
     }
     return _glmSelectRecord(parse, groups.name, material);
@@ -145,6 +152,7 @@ bool _glmFollowSelection(GlmObjParse* parse) {
         _glmFailPassesDisagree(parse);
         return false;
     }
+    if (_glmExported(parse)) parse->libraries.material = groups.materials[groups.selected];
     groups.currentIndex = groups.selections[groups.selected++];
     groups.current = &groups.records[groups.currentIndex];
     return true;
@@ -187,6 +195,31 @@ bool _glmFillG(GlmObjParse* parse) {
 
 bool _glmFillO(GlmObjParse* parse) {
     return _glmFillG(parse);
+}
+
+// Smoothing groups, exported rules.
+
+// The group an s line names: its number, 0 for "off" or a word that is no number, the
+// largest group for a number past it.
+static uint32_t readSmoothingGroup(GlmObjParse* parse) {
+    _glmRestOfLine(&parse->text, &parse->scratch);
+    const std::string name = _glmTrimmedName(parse->scratch);
+    uint64_t group = 0;
+    for (char c : name) {
+        if (c < '0' || c > '9') return 0;
+        group = std::min<uint64_t>(group * 10 + uint64_t(c - '0'), UINT32_MAX);
+    }
+    return uint32_t(group);
+}
+
+bool _glmCountS(GlmObjParse* parse) {
+    if (readSmoothingGroup(parse) != 0) parse->extras.smoothingNamed = true;
+    return true;
+}
+
+bool _glmFillS(GlmObjParse* parse) {
+    parse->extras.smoothingGroup = readSmoothingGroup(parse);
+    return true;
 }
 
 }  // namespace glm_detail

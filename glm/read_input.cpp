@@ -145,19 +145,33 @@ bool _glmTextOpenRange(GlmText* text, const char* path, uint64_t begin, uint64_t
     return true;
 }
 
-// Kept whole in the buffer like a stream read to its end, so every pass replays the copy.
 void _glmTextOpenMemory(GlmText* text, const char* name, const char* bytes, size_t size,
                         const GlmTextSizes& sizes) {
     startText(text, name, sizes);
-    text->stream = true;
-    ensureCapacity(text, size + 1);
-    if (size) std::memcpy(text->buffer, bytes, size);
-    if (size && bytes[size - 1] != '\n') text->buffer[size++] = '\n';
-    clearSlack(text, size);
-    text->kept = text->tailBegin = text->tailEnd = size;
-    text->eof = true;
-    text->replay = true;
+    text->memory = bytes;
+    text->memorySize = size;
+    text->limit = size;
+    text->bounded = true;
+    // No buffer until the text's end is copied; the pointers need one to point at.
+    text->buffer = static_cast<char*>(_glmMalloc(kGlmTextSlack, "glmReadOBJ()"));
+    clearSlack(text, 0);
     text->p = text->end = text->buffer;
+}
+
+bool _glmTextOpen(GlmText* text, const GlmTextSource& source, const GlmTextSizes& sizes) {
+    if (!source.bytes) return _glmTextOpen(text, source.path, sizes);
+    _glmTextOpenMemory(text, source.path, source.bytes, source.size, sizes);
+    return true;
+}
+
+bool _glmTextOpenRange(GlmText* text, const GlmTextSource& source, uint64_t begin, uint64_t end,
+                       uint64_t line, const GlmTextSizes& sizes) {
+    if (!source.bytes) return _glmTextOpenRange(text, source.path, begin, end, line, sizes);
+    _glmTextOpenMemory(text, source.path, source.bytes, source.size, sizes);
+    text->begin = text->offset = std::min<uint64_t>(begin, source.size);
+    text->limit = std::clamp<uint64_t>(end, text->begin, source.size);
+    text->line = text->firstLine = line;
+    return true;
 }
 
 void _glmTextFreeSpare(GlmTextSpare* spare) {
@@ -201,6 +215,9 @@ bool _glmTextRewind(GlmText* text) {
     text->line = text->firstLine;
     if (text->stream) {
         if (!finishStream(text)) return false;
+        // The length of a pipe is known once it has been read.
+        if (text->progress && text->progress->total == 0)
+            text->progress->total = text->offset - text->begin;
         text->replay = true;
         text->p = text->end = text->buffer;
         return true;
@@ -209,6 +226,8 @@ bool _glmTextRewind(GlmText* text) {
     if (text->eof && !text->bounded) {
         text->limit = text->offset;
         text->bounded = true;
+        if (text->progress && text->progress->total == 0)
+            text->progress->total = text->offset - text->begin;
     }
     text->offset = text->begin;
     text->p = text->end = text->buffer;
@@ -236,11 +255,50 @@ static bool replayStream(GlmText* text) {
     return text->kept > 0;
 }
 
+// The next block's complete lines of a text in memory, in place. Lines in place must leave
+// kGlmTextSlack of the caller's bytes after them; the lines that end closer to the end of
+// the bytes (with the line in part before them) are copied, a line feed added where the
+// last has none, and zeros after.
+static bool refillFromMemory(GlmText* text) {
+    if (text->offset >= text->limit) {
+        text->eof = true;
+        text->p = text->end = text->buffer;
+        return false;
+    }
+    const char* first = text->memory + text->offset;
+    const uint64_t inPlaceEnd = std::min<uint64_t>(
+        text->limit, text->memorySize > kGlmTextSlack ? text->memorySize - kGlmTextSlack : 0);
+    if (text->offset < inPlaceEnd) {
+        const uint64_t blockEnd = std::min<uint64_t>(text->offset + text->block, inPlaceEnd);
+        const void* feed = memrchr(first, '\n', size_t(blockEnd - text->offset));
+        // A line longer than a block is handed out whole.
+        if (!feed && blockEnd < inPlaceEnd)
+            feed = std::memchr(text->memory + blockEnd, '\n', size_t(inPlaceEnd - blockEnd));
+        if (feed) {
+            text->p = first;
+            text->end = static_cast<const char*>(feed) + 1;
+            text->offset = uint64_t(text->end - text->memory);
+            return true;
+        }
+    }
+    size_t rest = size_t(text->limit - text->offset);
+    ensureCapacity(text, rest + 1);
+    std::memcpy(text->buffer, first, rest);
+    if (text->buffer[rest - 1] != '\n') text->buffer[rest++] = '\n';
+    clearSlack(text, rest);
+    text->offset = text->limit;
+    text->eof = true;
+    text->p = text->buffer;
+    text->end = text->buffer + rest;
+    return true;
+}
+
 // Reads until another line is complete, or the text ends (which completes its last line
 // with a line feed). A regular file's partial line moves to the front of the buffer
 // before each block; a stream's text stays where it is, kept for the next pass.
-bool _glmTextRefill(GlmText* text) {
+static bool refill(GlmText* text) {
     if (text->readFailed) return false;
+    if (text->memory) return refillFromMemory(text);
     if (text->replay) return replayStream(text);
     if (text->eof && text->stream) {
         text->p = text->end = text->buffer + text->kept;
@@ -302,6 +360,45 @@ bool _glmTextRefill(GlmText* text) {
             return true;
         }
     }
+}
+
+// The bytes of the file each refill reads go to the load's progress, which may stop it.
+bool _glmTextRefill(GlmText* text) {
+    if (!text->progress) return refill(text);
+    // A rewound stream's replay reads nothing from the file but gives all of its text.
+    const uint64_t before = text->replay ? text->begin : text->offset;
+    const bool more = refill(text);
+    if (!_glmProgressRead(text->progress, text->offset - before, text->tellsProgress) &&
+        !text->readFailed)
+        return fail(text, GLM_TEXT_STOPPED);
+    return more;
+}
+
+// The callback is told only from the caller's thread; parts on other threads only add.
+bool _glmProgressRead(GlmLoadProgress* progress, uint64_t bytes, bool tell) {
+    const uint64_t read = progress->read.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    if (!tell || !progress->callback || progress->stopped.load(std::memory_order_relaxed))
+        return !progress->stopped.load(std::memory_order_relaxed);
+    const uint64_t done = read / 2;
+    const uint64_t total = progress->total;
+    if (done < progress->due || (total != 0 && done >= total)) return true;
+    if (progress->callback(progress->context, done, total) != 0) {
+        progress->stopped.store(true, std::memory_order_relaxed);
+        return false;
+    }
+    constexpr uint64_t kUnknownFirstStep = uint64_t(1) << 20;
+    const uint64_t step = std::max<uint64_t>(total / 100, 1);
+    progress->due =
+        total != 0 ? (done / step + 1) * step : std::max(progress->due * 2, kUnknownFirstStep);
+    return true;
+}
+
+bool _glmProgressFinish(GlmLoadProgress* progress) {
+    if (progress->stopped.load(std::memory_order_relaxed)) return false;
+    if (progress->callback &&
+        progress->callback(progress->context, progress->total, progress->total) != 0)
+        progress->stopped.store(true, std::memory_order_relaxed);
+    return !progress->stopped.load(std::memory_order_relaxed);
 }
 
 bool _glmSetTextProblem(GlmReadFailure* failure, const GlmText& text, const char* reader) {

@@ -67,20 +67,37 @@ static bool startsPart(const char* word, const char* end) {
            GLM_STATEMENT_OTHER;
 }
 
+// The bytes of a file or of text in memory, a window at a time, for finding the cuts.
+struct CutSource {
+    static constexpr size_t kWindow = size_t(64) << 10;
+    const GlmTextSource& source;
+    int fd;
+    std::vector<char> window;
+    // Up to kWindow bytes from `offset` (*got of them: 0 at the end, -1 on a failure).
+    const char* at(uint64_t offset, ssize_t* got) {
+        if (source.bytes) {
+            *got =
+                ssize_t(std::min<uint64_t>(kWindow, source.size - std::min(offset, source.size)));
+            return source.bytes + offset;
+        }
+        window.resize(kWindow);
+        *got = pread(fd, window.data(), kWindow, off_t(offset));
+        return window.data();
+    }
+};
+
 // The first offset at or after `from` and before `limit` where a part may start: after a
 // line feed that no backslash continues. 0 when there is none.
-static uint64_t findCut(int fd, uint64_t from, uint64_t limit) {
-    constexpr size_t kWindow = size_t(64) << 10;
-    std::vector<char> window(kWindow);
+static uint64_t findCut(CutSource* bytes, uint64_t from, uint64_t limit) {
     // Two bytes before each line feed tell whether a backslash continues it.
     uint64_t start = from < 3 ? 0 : from - 3;
     while (start < limit) {
-        ssize_t got = pread(fd, window.data(), kWindow, off_t(start));
+        ssize_t got = 0;
+        const char* window = bytes->at(start, &got);
         if (got <= 3) return 0;
         for (ssize_t i = 2; i + 1 < got; ++i) {
             if (window[i] != '\n' || start + uint64_t(i) + 1 < from) continue;
-            if (!_glmContinuedAt(window.data(), &window[i]) &&
-                startsPart(&window[i + 1], window.data() + got)) {
+            if (!_glmContinuedAt(window, &window[i]) && startsPart(&window[i + 1], window + got)) {
                 uint64_t cut = start + uint64_t(i) + 1;
                 return cut < limit ? cut : 0;
             }
@@ -91,12 +108,12 @@ static uint64_t findCut(int fd, uint64_t from, uint64_t limit) {
 }
 
 // Offsets of the parts' first bytes and, last, the file's size.
-static std::vector<uint64_t> cutFile(int fd, uint64_t size, uint64_t parts) {
+static std::vector<uint64_t> cutFile(CutSource* bytes, uint64_t size, uint64_t parts) {
     std::vector<uint64_t> cuts{0};
     for (uint64_t k = 1; k < parts; ++k) {
         uint64_t target = size / parts * k, next = size / parts * (k + 1);
         if (target <= cuts.back()) target = cuts.back() + 1;
-        uint64_t cut = findCut(fd, target, std::min(next, size));
+        uint64_t cut = findCut(bytes, target, std::min(next, size));
         if (cut > cuts.back()) cuts.push_back(cut);
     }
     cuts.push_back(size);
@@ -221,26 +238,47 @@ static uint64_t partsFor(uint64_t size, uint64_t threads) {
     return std::min(threads * kPartsPerThread, size / minimum);
 }
 
-bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
-                          const GlmLoadOptions* options, GlmModel** result) {
-    if ((options->flags & GLM_LOAD_EXACT) == 0) return false;
+// The size of the source's text, for a regular file or text in memory; false for any
+// other file.
+static bool sourceSize(const GlmTextSource& source, uint64_t* size) {
+    if (source.bytes) {
+        *size = source.size;
+        return true;
+    }
     struct stat info;
-    if (stat(filename, &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    const uint64_t size = uint64_t(info.st_size);
+    if (stat(source.path, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    *size = uint64_t(info.st_size);
+    return true;
+}
+
+// The offsets of the parts' first bytes and, last, the text's end; none when the file
+// cannot be opened.
+static std::vector<uint64_t> cutSource(const GlmTextSource& source, uint64_t size, uint64_t parts) {
+    CutSource bytes{source, -1, {}};
+    if (!source.bytes && (bytes.fd = open(source.path, O_RDONLY | O_CLOEXEC)) < 0) return {};
+    std::vector<uint64_t> cuts = cutFile(&bytes, size, parts);
+    if (bytes.fd >= 0) close(bytes.fd);
+    return cuts;
+}
+
+bool _glmParseOBJParallel(const GlmTextSource& source, GlmReadFailure* failure,
+                          const GlmLoadOptions* options, GlmLoadProgress* progress,
+                          GlmModel** result) {
+    if ((options->flags & GLM_LOAD_EXACT) == 0) return false;
+    uint64_t size = 0;
+    if (!sourceSize(source, &size)) return false;
     const uint64_t threads = threadsFor(options);
     if (threads < 2) return false;  // the caller's thread alone reads the file whole
     const uint64_t wanted = partsFor(size, threads);
     if (wanted < 2) return false;
-    int fd = open(filename, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const std::vector<uint64_t> cuts = cutFile(fd, size, wanted);
-    close(fd);
+    const std::vector<uint64_t> cuts = cutSource(source, size, wanted);
+    if (cuts.size() < 3) return false;
     const size_t count = cuts.size() - 1;
-    if (count < 2) return false;
+    progress->total = size;
     const size_t workers = size_t(std::min<uint64_t>(threads, count));
 
     GlmModel* model = static_cast<GlmModel*>(_glmCalloc(1, sizeof(GlmModel), "glmReadOBJ()"));
-    model->filepath = _glmStrdup(filename, "glmReadOBJ()");
+    model->filepath = _glmStrdup(source.path, "glmReadOBJ()");
     std::vector<GlmObjPart> parts(count);
     std::vector<GlmReadFailure> failures(count);
     std::vector<GlmObjParse> parses(count);
@@ -259,9 +297,11 @@ bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
         GlmTextSizes sizes;
         sizes.block = kPartBlockBytes;
         sizes.spare = &spares[w];
-        bool sound =
-            _glmTextOpenRange(&parse.text, filename, cuts[i], cuts[i + 1], firstLine, sizes) &&
-            read(&parse) && textSound(parse.text);
+        bool sound = _glmTextOpenRange(&parse.text, source, cuts[i], cuts[i + 1], firstLine, sizes);
+        // The caller's thread is worker 0: it tells the progress of every part.
+        parse.text.progress = progress;
+        parse.text.tellsProgress = w == 0;
+        sound = sound && read(&parse) && textSound(parse.text);
         parts[i].feeds = parse.text.line - firstLine;
         _glmTextClose(&parse.text);
         return sound;
@@ -273,7 +313,7 @@ bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
     whole.model = model;
     whole.failure = failure;
     whole.options = options;
-    whole.text.path = filename;  // for the replayed messages
+    whole.text.path = source.path;  // for the replayed messages
     whole.hugePages = true;
     std::vector<uint64_t> firstLines;
     ok = ok && joinCounts(&whole, parses, firstLines) && readLibraries(&whole, parts);
@@ -287,6 +327,9 @@ bool _glmParseOBJParallel(const char* filename, GlmReadFailure* failure,
     if (!ok) {
         glmFreeModel(model);
         *failure = GlmReadFailure{};  // the one-thread reading reports what it finds
+        *result = nullptr;
+        if (progress->stopped.load()) return true;
+        progress->read.store(0);  // that reading starts again from the first byte
         return false;
     }
     whole.groups.replayed = whole.groups.records[0].group;  // "default"

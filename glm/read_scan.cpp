@@ -35,6 +35,7 @@ const char* _glmCountLines(const char* p, const char* end, GlmLineCounts* counts
                 int64_t corners = 0;
                 if (!_glmCountPlainFace(after, &corners, &feed) || !_glmFaceEndsAtLine(feed, end))
                     return p;
+                if (Exported && corners == 2) return p;  // a line segment: the pass counts it
                 if (corners >= 3) {
                     uint64_t added = uint64_t(corners) - 2;
                     if (counts->triangles + added > kGlmMaxCount) return p;

@@ -3,9 +3,14 @@
 // The counting pass counts each line and skips it; the filling pass reads its numbers
 // into the next slot of its array, the common line without leaving it.
 
+#include <algorithm>
 #include <cinttypes>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 
+#include "glm/internal.h"
 #include "glm/read.h"
 
 namespace glm_detail {
@@ -42,12 +47,45 @@ bool _glmRefuseV(GlmObjParse* parse) {
 
 // Filling pass.
 
+// Exported rules: a number as _glmReadFloat reads it, or one of the spellings of NaN and
+// infinity that some C libraries print, "1.#IND", "1.#QNAN", "1.#SNAN" and "1.#INF" with
+// any sign and digits after; these and the "nan" and "inf" of the exact reading are
+// counted for the file's one warning.
+static GlmNumberResult readSpelledFloat(GlmObjParse* parse, float* value) {
+    GlmText* text = &parse->text;
+    GlmNumberResult result = _glmReadFloat(text, value);
+    if (result != GLM_NUMBER_OK) return result;
+    const char* p = text->p;
+    if (*p == '#' && p[-1] == '.' && p[-2] == '1') {
+        static const char* const kSpellings[] = {"IND", "QNAN", "SNAN", "INF"};
+        for (const char* spelling : kSpellings) {
+            const size_t length = std::strlen(spelling);
+            if (std::strncmp(p + 1, spelling, length) != 0) continue;
+            const char* q = p + 1 + length;
+            while (_glmDigitAt(q) <= 9) ++q;
+            if (_glmByteClass(q) == GLM_BYTE_WORD) break;
+            const float spelled = spelling[2] == 'F' ? std::numeric_limits<float>::infinity()
+                                                     : std::numeric_limits<float>::quiet_NaN();
+            *value = std::copysign(spelled, *value);
+            text->p = q;
+            break;
+        }
+    }
+    if (std::isnan(*value) || std::isinf(*value)) {
+        GlmObjExported& extras = parse->extras;
+        if (extras.spelledNumbers++ == 0) extras.firstSpelledLine = text->line;
+    }
+    return GLM_NUMBER_OK;
+}
+
 // Reads floats `first` to `count` - 1 of a v, vn or vt statement into `out`.
+template <bool Exported>
 static bool readCoordinates(GlmObjParse* parse, float* out, int first, int count,
                             const char* keyword) {
     GlmText* text = &parse->text;
     for (int i = first; i < count; ++i) {
-        GlmNumberResult result = _glmReadFloat(text, &out[i]);
+        GlmNumberResult result =
+            Exported ? readSpelledFloat(parse, &out[i]) : _glmReadFloat(text, &out[i]);
         if (result == GLM_NUMBER_OK) continue;
         if (result == GLM_NUMBER_OVERFLOW) {
             _glmSetFailure(parse->failure, "glmReadOBJ()",
@@ -63,14 +101,36 @@ static bool readCoordinates(GlmObjParse* parse, float* out, int first, int count
     return true;
 }
 
+// Exported rules: the colour of a v line, the numbers after its coordinates on its own
+// line: r g b, or w r g b. Any other count gives the vertex no colour. The model's colours
+// are made at the first: white for every vertex.
+static void readVertexColor(GlmObjParse* parse) {
+    GlmText* text = &parse->text;
+    float numbers[4];
+    int count = 0;
+    while (count < 4 && _glmSkipBlanks(text) &&
+           readSpelledFloat(parse, &numbers[count]) == GLM_NUMBER_OK)
+        ++count;
+    if (count < 3) return;
+    GlmModel* model = parse->model;
+    if (!model->colors) {
+        const size_t floats = (size_t(model->vertexcount) + 1) * 3;
+        model->colors = static_cast<float*>(_glmMalloc(floats * sizeof(float), "glmReadOBJ()"));
+        std::fill(model->colors, model->colors + floats, 1.0f);
+    }
+    std::memcpy(&model->colors[3 * parse->counts.vertices], &numbers[count - 3], 3 * sizeof(float));
+}
+
 // A v, vn or vt statement's numbers and the rest of its line. The common line, blanks
 // and numbers of the common form up to the line end, is read here without leaving the
-// line; at anything else the general reading takes over from there.
-template <int Count>
+// line; at anything else the general reading takes over from there, by the exported rules
+// from the line's first number, for the spellings and the colour of a vertex.
+template <int Count, bool Exported, bool Colored>
 static inline __attribute__((always_inline)) bool readCoordinateLine(GlmObjParse* parse, float* out,
                                                                      const char* keyword) {
     GlmText* text = &parse->text;
-    const char* p = text->p;
+    const char* const start = text->p;
+    const char* p = start;
     int i = 0;
     for (; i < Count; ++i) {
         while (_glmByteClass(p) == GLM_BYTE_BLANK) ++p;
@@ -88,14 +148,19 @@ static inline __attribute__((always_inline)) bool readCoordinateLine(GlmObjParse
             return true;
         }
     }
+    if (Exported) {
+        i = 0;
+        p = start;
+    }
     text->p = p;
-    if (i < Count && !readCoordinates(parse, out, i, Count, keyword)) return false;
+    if (i < Count && !readCoordinates<Exported>(parse, out, i, Count, keyword)) return false;
+    if (Colored) readVertexColor(parse);
     _glmSkipLine(text);
     return true;
 }
 
 // The next slot of an array of Count floats a coordinate, from 1.
-template <int Count>
+template <int Count, bool Exported, bool Colored>
 static inline bool fillCoordinate(GlmObjParse* parse, uint64_t* counter, uint64_t end, float* array,
                                   const char* keyword) {
     if (*counter >= end) {
@@ -103,22 +168,35 @@ static inline bool fillCoordinate(GlmObjParse* parse, uint64_t* counter, uint64_
         return false;
     }
     ++*counter;
-    return readCoordinateLine<Count>(parse, array + *counter * Count, keyword);
+    return readCoordinateLine<Count, Exported, Colored>(parse, array + *counter * Count, keyword);
 }
 
 bool _glmFillV(GlmObjParse* parse) {
-    return fillCoordinate<3>(parse, &parse->counts.vertices, parse->counts.verticesEnd,
-                             parse->model->vertices, "v");
+    GlmObjCounts& counts = parse->counts;
+    float* vertices = parse->model->vertices;
+    return _glmExported(parse) ? fillCoordinate<3, true, true>(parse, &counts.vertices,
+                                                               counts.verticesEnd, vertices, "v")
+                               : fillCoordinate<3, false, false>(parse, &counts.vertices,
+                                                                 counts.verticesEnd, vertices, "v");
 }
 
 bool _glmFillVn(GlmObjParse* parse) {
-    return fillCoordinate<3>(parse, &parse->counts.normals, parse->counts.normalsEnd,
-                             parse->model->normals, "vn");
+    GlmObjCounts& counts = parse->counts;
+    float* normals = parse->model->normals;
+    return _glmExported(parse) ? fillCoordinate<3, true, false>(parse, &counts.normals,
+                                                                counts.normalsEnd, normals, "vn")
+                               : fillCoordinate<3, false, false>(parse, &counts.normals,
+                                                                 counts.normalsEnd, normals, "vn");
 }
 
 bool _glmFillVt(GlmObjParse* parse) {
-    return fillCoordinate<2>(parse, &parse->counts.texcoords, parse->counts.texcoordsEnd,
-                             parse->model->texcoords, "vt");
+    GlmObjCounts& counts = parse->counts;
+    float* texcoords = parse->model->texcoords;
+    return _glmExported(parse)
+               ? fillCoordinate<2, true, false>(parse, &counts.texcoords, counts.texcoordsEnd,
+                                                texcoords, "vt")
+               : fillCoordinate<2, false, false>(parse, &counts.texcoords, counts.texcoordsEnd,
+                                                 texcoords, "vt");
 }
 
 }  // namespace glm_detail

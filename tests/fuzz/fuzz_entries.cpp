@@ -103,13 +103,17 @@ std::vector<std::string> libraryNames(std::string_view obj) {
 
 void discardWarning(void*, const char*) {}
 
-GlmModel* load(const std::string& path, uint32_t flags, uint32_t threads) {
+// Loads the file at `path`, or, with `memory`, those bytes standing for it.
+GlmModel* load(const std::string& path, uint32_t flags, uint32_t threads,
+               const std::vector<char>* memory = nullptr) {
     GlmLoadOptions options{};
     options.flags = flags;
     options.threads = threads;
     options.warning = discardWarning;
     char* error = nullptr;
-    GlmModel* model = glmLoadOBJ(path.c_str(), &options, &error);
+    GlmModel* model = memory ? glmLoadOBJFromMemory(memory->data(), memory->size(), path.c_str(),
+                                                    &options, &error)
+                             : glmLoadOBJ(path.c_str(), &options, &error);
     if ((model == nullptr) != (error != nullptr)) broken("a load gave both or neither");
     std::free(error);
     return model;
@@ -167,28 +171,36 @@ bool sameModel(const GlmModel* a, const GlmModel* b) {
            std::memcmp(a->position, b->position, sizeof a->position) == 0;
 }
 
-// Loads with both rules, on one thread and on four; the thread count must not matter.
-// Parts of a few bytes let inputs of fuzzing size reach the reading on threads, with
-// their cuts at every kind of line.
-void loadEveryWay(const std::string& path) {
+// Loads with both rules, on one thread and on four, from the file and from `obj`, its
+// bytes, in memory; neither the thread count nor the source may matter. Parts of a few
+// bytes let inputs of fuzzing size reach the reading on threads, with their cuts at every
+// kind of line.
+void loadEveryWay(const std::string& path, std::string_view obj) {
     glm_detail::_glmPartMinimumBytes = 1;
+    // Exactly the bytes on the heap, so that a read past them is caught.
+    const std::vector<char> memory(obj.begin(), obj.end());
     for (uint32_t flags : {GLM_LOAD_EXACT, GLM_LOAD_EXPORTED}) {
         GlmModel* one = load(path, flags, 1);
-        GlmModel* several = load(path, flags, 4);
-        if ((one == nullptr) != (several == nullptr))
-            broken("one thread and several disagree on failing");
-        if (one && !sameModel(one, several)) broken("one thread and several give other models");
+        GlmModel* others[] = {load(path, flags, 4), load(path, flags, 1, &memory),
+                              load(path, flags, 4, &memory)};
+        for (GlmModel* other : others) {
+            if ((one == nullptr) != (other == nullptr))
+                broken("one thread, several and memory disagree on failing");
+            if (one && !sameModel(one, other))
+                broken("one thread, several and memory give other models");
+            if (other) glmFreeModel(other);
+        }
         if (one) glmFreeModel(one);
-        if (several) glmFreeModel(several);
     }
 }
 
 // Saves the OBJ part as m.obj and the MTL part under its library names; returns the
-// OBJ's path.
-std::string saveObjWithMtl(const uint8_t* data, size_t size) {
+// OBJ's path, and its bytes through `objPart` when that is set.
+std::string saveObjWithMtl(const uint8_t* data, size_t size, std::string_view* objPart = nullptr) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
     size_t nul = input.find('\0');
     std::string_view obj = input.substr(0, nul);
+    if (objPart) *objPart = obj;
     std::string_view mtl =
         nul == std::string_view::npos ? std::string_view() : input.substr(nul + 1);
     saveFile("a.mtl", mtl);
@@ -226,13 +238,16 @@ bool libraryCanBeWritten(const GlmModel* model) {
 
 void loadObjWithMtl(const uint8_t* data, size_t size) {
     emptyScratch();
-    loadEveryWay(saveObjWithMtl(data, size));
+    std::string_view obj;
+    const std::string path = saveObjWithMtl(data, size, &obj);
+    loadEveryWay(path, obj);
     emptyScratch();
 }
 
 void loadRawObj(const uint8_t* data, size_t size) {
     emptyScratch();
-    loadEveryWay(saveFile("m.obj", std::string_view(reinterpret_cast<const char*>(data), size)));
+    const std::string_view obj(reinterpret_cast<const char*>(data), size);
+    loadEveryWay(saveFile("m.obj", obj), obj);
     emptyScratch();
 }
 

@@ -12,7 +12,7 @@ namespace fuzz {
 
 // OBJ text, a NUL byte, then MTL text. The MTL is saved under every plain name that an
 // mtllib line of the OBJ gives, and as "a.mtl". Loaded with both rules, on one thread
-// and on several, which must give the same model.
+// and on several, from the file and from memory, which must all give the same model.
 void loadObjWithMtl(const uint8_t* data, size_t size);
 
 // The whole input as the OBJ file, NUL bytes included; loaded as above.

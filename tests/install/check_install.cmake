@@ -7,7 +7,7 @@
 #   CONSUMER  the consumer's source folder
 #   GENERATOR, CC, CXX, BUILD_TYPE, SANITIZE  as in the build that runs this test
 #   PKG_CONFIG  the pkg-config program
-#   LIBDIR, INCLUDEDIR, BINDIR, DATADIR   the install layout, relative to the prefix
+#   LIBDIR, INCLUDEDIR, BINDIR, DATADIR, MANDIR   the install layout, relative to the prefix
 
 # Runs a command and stops the test with its output when it fails; OUTPUT receives
 # what it printed on standard output.
@@ -52,18 +52,21 @@ if(NOT BUILD)
       -DBUILD_SHARED_LIBS=${SHARED}
       -DVARNEL_SANITIZE=${SANITIZE} -DVARNEL_TESTS=OFF -DVARNEL_BENCH=OFF
       -DCMAKE_INSTALL_LIBDIR=${LIBDIR} -DCMAKE_INSTALL_INCLUDEDIR=${INCLUDEDIR}
-      -DCMAKE_INSTALL_BINDIR=${BINDIR} -DCMAKE_INSTALL_DATADIR=${DATADIR})
+      -DCMAKE_INSTALL_BINDIR=${BINDIR} -DCMAKE_INSTALL_DATADIR=${DATADIR}
+      -DCMAKE_INSTALL_MANDIR=${MANDIR})
   run(ignored ${CMAKE_COMMAND} --build ${BUILD} --parallel 4)
 endif()
 run(ignored ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
 
-# The layout: headers under varnel/ only, the package, the .pc files, the demo and its
-# models, and libraries of the kind asked for.
+# The layout: headers under varnel/ only, the package, the .pc files, the programs and
+# their manual pages, the demo and its models, and libraries of the kind asked for.
 expect_files(${INCLUDEDIR}/varnel/glm.h ${INCLUDEDIR}/varnel/glui.h
              ${LIBDIR}/cmake/Varnel/VarnelConfig.cmake
              ${LIBDIR}/cmake/Varnel/VarnelConfigVersion.cmake
              ${LIBDIR}/pkgconfig/varnel-glm.pc ${LIBDIR}/pkgconfig/varnel-glm-gl.pc
              ${LIBDIR}/pkgconfig/varnel-glui.pc
+             ${BINDIR}/varnel-obj ${BINDIR}/varnel-view
+             ${MANDIR}/man1/varnel-obj.1 ${MANDIR}/man1/varnel-view.1
              ${BINDIR}/varnel-demo ${DATADIR}/varnel/models/table.obj
              ${DATADIR}/varnel/models/table.mtl)
 expect_no_files(${INCLUDEDIR}/glm ${INCLUDEDIR}/glui)
@@ -81,6 +84,37 @@ else()
   expect_files(${static_files})
   expect_no_files(${shared_files})
 endif()
+
+# Each manual page is well-formed roff (groff warns of nothing in it) and names every
+# option that its program's --help gives.
+find_program(GROFF groff)
+foreach(program varnel-obj varnel-view)
+  set(page ${prefix}/${MANDIR}/man1/${program}.1)
+  if(GROFF)
+    execute_process(COMMAND ${GROFF} -man -Tutf8 -ww -z ${page} ERROR_VARIABLE complaints)
+    if(NOT complaints STREQUAL "")
+      message(FATAL_ERROR "groff warns about ${program}.1:\n${complaints}")
+    endif()
+  endif()
+  file(READ ${page} roff)
+  set(usage "")
+  foreach(command "" info convert)
+    run(text ${prefix}/${BINDIR}/${program} ${command} --help)
+    string(APPEND usage "${text}")
+    if(program STREQUAL "varnel-view")
+      break()
+    endif()
+  endforeach()
+  string(REGEX MATCHALL "--[a-z][a-z-]*" options "${usage}")
+  list(REMOVE_DUPLICATES options)
+  foreach(option ${options})
+    string(REPLACE "-" "\\-" written "${option}")
+    string(FIND "${roff}" "\\fB${written}" found)
+    if(found EQUAL -1)
+      message(FATAL_ERROR "${program}.1 does not show the option ${option} of --help")
+    endif()
+  endforeach()
+endforeach()
 
 # What the consumer must print, counted from the model's own text: one vertex per v line,
 # a fan of corners - 2 triangles per face, and "default" before the library's materials.
@@ -101,8 +135,13 @@ foreach(line ${material_lines})
   string(APPEND expected "material ${name}\n")
 endforeach()
 
-function(expect_output how)
-  run(printed ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/${LIBDIR} ${ARGN} ${model})
+# LIBRARY_PATH is the LD_LIBRARY_PATH to run the consumer with; "none" runs it without.
+function(expect_output how library_path)
+  if(library_path STREQUAL "none")
+    run(printed ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${ARGN} ${model})
+  else()
+    run(printed ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${library_path} ${ARGN} ${model})
+  endif()
   if(NOT printed STREQUAL expected)
     message(FATAL_ERROR "the consumer built with ${how} printed\n${printed}\ninstead of\n"
                         "${expected}")
@@ -135,8 +174,10 @@ if(NOT varnel_dir STREQUAL "Varnel_DIR:PATH=${prefix}/${LIBDIR}/cmake/Varnel")
   message(FATAL_ERROR "find_package(Varnel) found another package: ${varnel_dir}")
 endif()
 run(ignored ${CMAKE_COMMAND} --build ${consumer_build})
-expect_output("find_package(Varnel)" ${consumer_build}/consumer)
-expect_output("find_package(Varnel) from C" ${consumer_build}/consumer-c)
+# CMake records the libraries' folder in the programs it builds (as their run path), so
+# they find a shared Varnel without help.
+expect_output("find_package(Varnel)" none ${consumer_build}/consumer)
+expect_output("find_package(Varnel) from C" none ${consumer_build}/consumer-c)
 expect_no_gl("find_package(Varnel)" ${consumer_build}/consumer-c)
 
 # pkg-config through PKG_CONFIG_PATH, compiled by hand.
@@ -148,7 +189,10 @@ function(pkg_config_flags variable)
 endfunction()
 pkg_config_flags(flags varnel-glm-gl varnel-glui)
 run(ignored ${CXX} ${sanitize_flags} ${CONSUMER}/main.cpp -o ${WORK}/consumer-pkg-config ${flags})
-expect_output("pkg-config varnel-glm-gl varnel-glui" ${WORK}/consumer-pkg-config)
+# A program linked by hand from pkg-config's flags records no run path: outside the
+# loader's own folders it needs LD_LIBRARY_PATH (or its own -Wl,-rpath).
+expect_output("pkg-config varnel-glm-gl varnel-glui" ${prefix}/${LIBDIR}
+              ${WORK}/consumer-pkg-config)
 # The loader alone: no OpenGL on its link line, a C compiler's link.
 pkg_config_flags(flags varnel-glm)
 if(flags MATCHES "-l(GL|GLU|glut|OpenGL)(;|$)")
@@ -156,7 +200,7 @@ if(flags MATCHES "-l(GL|GLU|glut|OpenGL)(;|$)")
 endif()
 run(ignored ${CC} -std=c11 ${sanitize_flags} ${CONSUMER}/main.c -o ${WORK}/consumer-c-pkg-config
     ${flags})
-expect_output("pkg-config varnel-glm from C" ${WORK}/consumer-c-pkg-config)
+expect_output("pkg-config varnel-glm from C" ${prefix}/${LIBDIR} ${WORK}/consumer-c-pkg-config)
 expect_no_gl("pkg-config varnel-glm" ${WORK}/consumer-c-pkg-config)
 
 # The shared libraries export the names their headers mark, each from its own library,

@@ -360,6 +360,19 @@ TEST_F(MaterialLoad, ReadfileServesEveryLibrary) {
                                          "@/sub/c.mtl", "@/sub/c.mtl", "@/empty.mtl"));
     glmFreeModel(model);
 
+    // Loaded from memory, the name's folder is where libraries are asked for.
+    const std::vector<std::string> asked = table.asked;
+    table.dir = "pack";
+    table.asked.clear();
+    ::testing::internal::CaptureStdout();
+    model = glmLoadOBJFromMemory(obj.data(), obj.size(), "pack/m.obj", &options, nullptr);
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->materialcount, 4u);
+    EXPECT_EQ(table.asked, asked);
+    glmFreeModel(model);
+    table.dir = dir_;
+
     // The exact rules read their library through it too, and fail on a missing one.
     options.flags = GLM_LOAD_EXACT;
     table.asked.clear();

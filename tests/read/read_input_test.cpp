@@ -85,31 +85,6 @@ int bindSocket(const std::string& path) {
     return fd;
 }
 
-// A pipe whose write end a thread fills with `bytes` and closes; the read end is named
-// by a path, as a shell's process substitution names it.
-struct PipeSource {
-    int fds[2] = {-1, -1};
-    std::thread writer;
-    std::string path;
-
-    explicit PipeSource(std::string bytes) {
-        if (pipe(fds) != 0) return;
-        path = "/proc/self/fd/" + std::to_string(fds[0]);
-        writer = std::thread([this, bytes = std::move(bytes)] {
-            for (size_t done = 0; done < bytes.size();) {
-                ssize_t put = ::write(fds[1], bytes.data() + done, bytes.size() - done);
-                if (put <= 0) break;
-                done += size_t(put);
-            }
-            close(fds[1]);
-        });
-    }
-    ~PipeSource() {
-        if (writer.joinable()) writer.join();
-        close(fds[0]);
-    }
-};
-
 TEST_F(Input, DevicesAndSocketsAreRefusedWithOneMessage) {
     std::string socketPath = dir_ + "/socket";
     int listening = bindSocket(socketPath);

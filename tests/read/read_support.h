@@ -15,6 +15,8 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "glm/glm.h"
@@ -46,6 +48,31 @@ class ReadFiles : public ::testing::Test {
     }
 
     std::string dir_;
+};
+
+// A pipe whose write end a thread fills with `bytes` and closes; the read end is named
+// by a path, as a shell's process substitution names it.
+struct PipeSource {
+    int fds[2] = {-1, -1};
+    std::thread writer;
+    std::string path;
+
+    explicit PipeSource(std::string bytes) {
+        if (pipe(fds) != 0) return;
+        path = "/proc/self/fd/" + std::to_string(fds[0]);
+        writer = std::thread([this, bytes = std::move(bytes)] {
+            for (size_t done = 0; done < bytes.size();) {
+                ssize_t put = ::write(fds[1], bytes.data() + done, bytes.size() - done);
+                if (put <= 0) break;
+                done += size_t(put);
+            }
+            close(fds[1]);
+        });
+    }
+    ~PipeSource() {
+        if (writer.joinable()) writer.join();
+        close(fds[0]);
+    }
 };
 
 // The model's group of that name, or null.
@@ -153,6 +180,21 @@ inline void expectSameModel(const GlmModel* a, const GlmModel* b) {
     }
     EXPECT_EQ(g == nullptr, h == nullptr);
     EXPECT_EQ(std::memcmp(a->position, b->position, sizeof a->position), 0);
+    sameFloats(a->colors, b->colors, (size_t(a->vertexcount) + 1) * 3, "colors");
+    ASSERT_EQ(a->linecount, b->linecount);
+    EXPECT_EQ(a->lines == nullptr, b->lines == nullptr);
+    if (a->lines && b->lines) {
+        EXPECT_EQ(std::memcmp(a->lines, b->lines, a->linecount * sizeof(GlmLine)), 0) << "lines";
+    }
+    ASSERT_EQ(a->pointcount, b->pointcount);
+    EXPECT_EQ(a->points == nullptr, b->points == nullptr);
+    if (a->points && b->points) {
+        EXPECT_EQ(std::memcmp(a->points, b->points, a->pointcount * sizeof(uint32_t)), 0);
+    }
+    EXPECT_EQ(a->smoothing == nullptr, b->smoothing == nullptr);
+    if (a->smoothing && b->smoothing) {
+        EXPECT_EQ(std::memcmp(a->smoothing, b->smoothing, a->trianglecount * sizeof(uint32_t)), 0);
+    }
 }
 
 // Test names for a table of cases that carry a `name`.

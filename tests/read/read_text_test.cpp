@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -17,14 +18,12 @@ namespace {
 
 using Text = ReadFiles;
 
-// Every word with its line, then the names of the g lines, as both passes see them.
-std::vector<std::pair<std::string, uint64_t>> wordsOf(const std::string& path,
-                                                      size_t block = glm_detail::kGlmTextBlock) {
-    glm_detail::GlmText text;
-    std::vector<std::pair<std::string, uint64_t>> words;
-    glm_detail::GlmTextSizes sizes;
-    sizes.block = block;
-    if (!glm_detail::_glmTextOpen(&text, path.c_str(), sizes)) return words;
+using Words = std::vector<std::pair<std::string, uint64_t>>;
+
+// Every word with its line, then the names of the g lines, as both passes of the open text
+// see them; closes the text.
+Words wordsOfBothPasses(glm_detail::GlmText& text) {
+    Words words;
     for (int pass = 0; pass < 2; ++pass) {
         std::string_view word;
         std::string rest;
@@ -42,6 +41,14 @@ std::vector<std::pair<std::string, uint64_t>> wordsOf(const std::string& path,
     }
     glm_detail::_glmTextClose(&text);
     return words;
+}
+
+Words wordsOf(const std::string& path, size_t block = glm_detail::kGlmTextBlock) {
+    glm_detail::GlmText text;
+    glm_detail::GlmTextSizes sizes;
+    sizes.block = block;
+    if (!glm_detail::_glmTextOpen(&text, path.c_str(), sizes)) return {};
+    return wordsOfBothPasses(text);
 }
 
 TEST_F(Text, LargeAndSmallBlocksGiveTheSameWords) {
@@ -71,6 +78,45 @@ TEST_F(Text, EmptyAndFeedlessFilesInAnyBlockSize) {
         ASSERT_EQ(words.size(), 4u);  // twice: "g" and its name
         EXPECT_EQ(words[1].first, "name: a");
     }
+}
+
+// Text in memory is read where it lies, so no scan may reach past the caller's last byte:
+// every length of a text cut anywhere (in a word, after a backslash, a CR or a feed, with
+// or without the slack's worth of bytes after a line end) gives the file's words, with the
+// bytes alone on the heap so that a read past them is caught.
+TEST_F(Text, MemoryGivesTheWordsOfTheSameFileCutAnywhere) {
+    std::string body = "v 1 2 3\r\ng name \\\nmore\n# " + std::string(80, 'c') + "\nf 1 2 3\n";
+    body += "g a \\\r\nb\nvt 0.5 1e3\n\n\t\nv 4 5 6 \\\n7\ng last\r\nf 3 2 1 \\";
+    ASSERT_GT(body.size(), 2 * glm_detail::kGlmTextSlack);
+    for (size_t block : {size_t(1), size_t(16), glm_detail::kGlmTextBlock}) {
+        for (size_t size = 0; size <= body.size(); ++size) {
+            SCOPED_TRACE("block " + std::to_string(block) + ", size " + std::to_string(size));
+            std::string cut = body.substr(0, size);
+            std::unique_ptr<char[]> bytes(new char[size]);
+            std::memcpy(bytes.get(), cut.data(), size);
+            glm_detail::GlmText text;
+            glm_detail::GlmTextSizes sizes;
+            sizes.block = block;
+            glm_detail::_glmTextOpenMemory(&text, "memory.obj", bytes.get(), size, sizes);
+            ASSERT_EQ(wordsOfBothPasses(text), wordsOf(write("cut.obj", cut), block));
+        }
+    }
+}
+
+// Lines in memory are handed out where they lie: only the end is copied.
+TEST(TextInMemory, CopiesOnlyItsEnd) {
+    std::string body;
+    while (body.size() < 100000) body += "v 1 2 3\n";
+    body += "f 1 1 1";  // no line feed
+    glm_detail::GlmText text;
+    glm_detail::_glmTextOpenMemory(&text, "memory.obj", body.data(), body.size());
+    ASSERT_TRUE(glm_detail::_glmTextRefill(&text));
+    EXPECT_EQ(text.p, body.data());
+    while (text.p = text.end, glm_detail::_glmTextRefill(&text)) {
+        EXPECT_EQ(text.end[-1], '\n');
+    }
+    EXPECT_LE(text.capacity, glm_detail::kGlmTextSlack + 8);
+    glm_detail::_glmTextClose(&text);
 }
 
 // A random decimal number as exporters and fuzzers write them: sign, digits, point,

@@ -61,6 +61,196 @@ def cube_vertices():
     ]
     return [(x + 3, y + 1, z - 2) for face in faces for (x, y, z) in face]
 
+# Every statement of the version 2 records: vertex colours, a polyline and points,
+# smoothing groups (1 and 2, then "off", then 1 again: two distinct groups), and a
+# material with every value, maps with options and statements no reader knows.
+SCENE_OBJ = """mtllib scene.mtl
+v 0 0 0 1 0 0
+v 1 0 0 0 1 0
+v 1 1 0 0 0 1
+v 0 1 0 1 1 1
+usemtl glass
+s 1
+f 1 2 3
+s 2
+f 1 3 4
+s off
+f 1 2 4
+s 1
+f 2 3 4
+usemtl plain
+l 1 2 3
+p 1 4
+"""
+SCENE_MTL = """newmtl glass
+Kd 0.5 0.5 0.5
+Tf 0.9 0.8 0.7
+Ni 1.45
+illum 4
+Pr 0.25
+Pm 0.75
+Ps 0.125
+Pc 0.375
+Pcr 0.5
+aniso 0.625
+anisor 0.875
+map_Kd -o 0.5 0.25 0 -s 2 3 1 -clamp on wood.png
+map_bump -bm 0.5 -imfchan r bumps.png
+disp -mm 0.1 0.9 -texres 512 height.png
+refl -type sphere -blendu off -cc on sky.png
+map_Pr -t 0.1 0.2 0.3 -boost 1.5 -blendv off rough.png
+Tw 0.5
+Kt_custom 1 2 3
+newmtl plain
+Kd 1 0 0
+"""
+
+MAP_DEFAULTS = {"offset": [0, 0, 0], "scale": [1, 1, 1], "turbulence": [0, 0, 0], "base": 0,
+                "gain": 1, "boost": 0, "bumpscale": 1, "resolution": None, "clamp": False,
+                "blendu": True, "blendv": True, "colorcorrect": False, "channel": None,
+                "type": None}
+# Each option of a map line: its JSON keys and how many numbers (or "on|off", or a string)
+# follow it.
+MAP_OPTIONS = {"-o": ["offset"], "-s": ["scale"], "-t": ["turbulence"], "-mm": ["base", "gain"],
+               "-boost": ["boost"], "-bm": ["bumpscale"], "-texres": ["resolution"],
+               "-clamp": ["clamp"], "-blendu": ["blendu"], "-blendv": ["blendv"],
+               "-cc": ["colorcorrect"], "-imfchan": ["channel"], "-type": ["type"]}
+PBR_KEYS = ["roughness", "metallic", "sheen", "clearcoat", "clearcoatroughness", "anisotropy",
+            "anisotropyrotation"]
+
+
+class TextReader:
+    """info's text form read back into the shape of its JSON form, word by word."""
+
+    def __init__(self, line):
+        self.line, self.at = line, 0
+
+    def string(self):
+        while self.line[self.at] == " ":
+            self.at += 1
+        value, self.at = json.JSONDecoder().raw_decode(self.line, self.at)
+        return value
+
+    def word(self):
+        words = self.line[self.at:].split(None, 1)
+        self.at = len(self.line) - (len(words[1]) if len(words) > 1 else 0)
+        return words[0]
+
+    def numbers(self, count):
+        return [float(self.word()) for _ in range(count)]
+
+    def done(self):
+        return not self.line[self.at:].strip()
+
+
+def parse_map_options(reader):
+    found = dict(MAP_DEFAULTS)
+    while not reader.done():
+        option = reader.word()
+        keys = MAP_OPTIONS[option]
+        if option in ("-clamp", "-blendu", "-blendv", "-cc"):
+            found[keys[0]] = {"on": True, "off": False}[reader.word()]
+        elif option in ("-imfchan", "-type"):
+            found[keys[0]] = reader.string()
+        elif len(keys) == 1 and option in ("-o", "-s", "-t"):
+            found[keys[0]] = reader.numbers(3)
+        else:
+            for key, value in zip(keys, reader.numbers(len(keys))):
+                found[key] = value
+    return found
+
+
+def parse_material_lines(lines):
+    head = TextReader(lines[0][2:])
+    material = {"name": head.string()}
+    head.at += 1  # the colon
+    for key, count in (("diffuse", 4), ("ambient", 4), ("specular", 4), ("emissive", 4),
+                       ("shininess", 1)):
+        assert head.word() == key, lines[0]
+        values = head.numbers(count)
+        material[key] = values if count > 1 else values[0]
+    values = TextReader(lines[1])
+    assert values.word() == "transmission"
+    material["transmission"] = values.numbers(3)
+    assert values.word() == "ior"
+    material["ior"] = values.numbers(1)[0]
+    assert values.word() == "illum"
+    illum = values.word()
+    material["illum"] = None if illum == "none" else int(illum)
+    material.update({key: 0.0 for key in PBR_KEYS})
+    material["maps"], material["extras"] = {}, []
+    for line in lines[2:]:
+        reader = TextReader(line)
+        first = reader.word()
+        if first == "unknown":
+            material["extras"].append({"name": reader.string(), "value": reader.string()})
+        elif first == PBR_KEYS[0]:
+            reader = TextReader(line)
+            for key in PBR_KEYS:
+                assert reader.word() == key, line
+                material[key] = reader.numbers(1)[0]
+        else:
+            path = reader.string()
+            material["maps"][first] = dict(parse_map_options(reader), path=path)
+    return material
+
+
+def parse_text(stdout):
+    report, groups, materials = {}, [], []
+    lines = stdout.splitlines()
+    section = None
+    for i, line in enumerate(lines):
+        if not line.startswith(" "):
+            key, _, value = line.partition(": ")
+            section = key
+            report[key] = value
+        elif section == "groups":
+            reader = TextReader(line)
+            name = reader.string()
+            rest = line[reader.at + 2:]
+            count, _, material = rest.partition(" triangles, material ")
+            groups.append({"name": name, "triangles": int(count),
+                           "material": json.loads(material)})
+        elif section == "materials" and not line.startswith("    "):
+            end = i + 1
+            while end < len(lines) and lines[end].startswith("    "):
+                end += 1
+            materials.append(parse_material_lines(lines[i:end]))
+    report["groups"], report["materials"] = groups, materials
+    return report
+
+
+def assert_same_values(test, got, wanted, where):
+    """Text numbers are printed with %g: six significant digits."""
+    if isinstance(wanted, (list, tuple)):
+        test.assertEqual(len(got), len(wanted), where)
+        for a, b in zip(got, wanted):
+            assert_same_values(test, a, b, where)
+    elif isinstance(wanted, dict):
+        test.assertEqual(set(got), set(wanted), where)
+        for key in wanted:
+            assert_same_values(test, got[key], wanted[key], "%s.%s" % (where, key))
+    elif isinstance(wanted, float) and not isinstance(wanted, bool):
+        test.assertTrue(math.isclose(got, wanted, rel_tol=1e-5, abs_tol=1e-30),
+                        "%s: %r against %r" % (where, got, wanted))
+    elif isinstance(wanted, int) and not isinstance(wanted, bool) and isinstance(got, float):
+        test.assertTrue(math.isclose(got, wanted, rel_tol=1e-5), "%s: %r against %r"
+                        % (where, got, wanted))
+    else:
+        test.assertEqual(got, wanted, where)
+
+
+def check_text_against_json(test, path, report):
+    text = parse_text(run("info", path).stdout)
+    for key in ("vertices", "normals", "texcoords", "triangles", "lines", "points"):
+        test.assertEqual(int(text[key]), report[key], key)
+    test.assertEqual(text["colors"], "yes" if report["colors"] else "no")
+    test.assertEqual(int(text["smoothing groups"]), report["smoothinggroups"])
+    test.assertEqual(text["groups"], report["groups"])
+    wanted = [{key: value for key, value in m.items() if key != "diffusemap"}
+              for m in report["materials"]]
+    assert_same_values(test, text["materials"], wanted, "materials")
+
 
 def run(*args, **kwargs):
     return subprocess.run([OBJ] + [str(a) for a in args], capture_output=True, text=True,
@@ -122,10 +312,7 @@ class InfoTest(Fixture):
             for colour in ("diffuse", "ambient", "specular"):
                 self.assertEqual(len(material[colour]), 4)
         self.assertIsInstance(report["warnings"], list)
-        # The text form reports the same counts.
-        lines = run("info", path).stdout.splitlines()
-        for key in ("vertices", "normals", "texcoords", "triangles"):
-            self.assertIn("%s: %d" % (key, report[key]), lines)
+        check_text_against_json(self, path, report)
 
     def test_scene_models(self):
         models = sorted(glob.glob(os.path.join(MODELS, "*.obj")))
@@ -159,6 +346,49 @@ class InfoTest(Fixture):
                 else:
                     self.assertEqual(result.stdout, b"")
                     self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+
+    def test_every_statement_of_the_records(self):
+        self.write("scene.mtl", SCENE_MTL)
+        path = self.write("scene.obj", SCENE_OBJ)
+        report = info_json(self, path)
+        self.assertEqual(report["warnings"], [])
+        self.assertEqual((report["colors"], report["lines"], report["points"],
+                          report["smoothinggroups"]), (True, 2, 2, 2))
+        materials = {m["name"]: m for m in report["materials"]}
+        glass = materials["glass"]
+        self.assertEqual((glass["transmission"], glass["ior"], glass["illum"]),
+                         ([0.9, 0.8, 0.7], 1.45, 4))
+        self.assertEqual([glass[key] for key in PBR_KEYS],
+                         [0.25, 0.75, 0.125, 0.375, 0.5, 0.625, 0.875])
+        maps = {name: {key: value for key, value in m.items() if value != MAP_DEFAULTS.get(key)}
+                for name, m in glass["maps"].items()}
+        self.assertEqual(maps, {
+            "map_Kd": {"path": "wood.png", "offset": [0.5, 0.25, 0], "scale": [2, 3, 1],
+                       "clamp": True},
+            "bump": {"path": "bumps.png", "bumpscale": 0.5, "channel": "r"},
+            "disp": {"path": "height.png", "base": 0.1, "gain": 0.9, "resolution": 512},
+            "refl": {"path": "sky.png", "type": "sphere", "blendu": False,
+                     "colorcorrect": True},
+            "map_Pr": {"path": "rough.png", "turbulence": [0.1, 0.2, 0.3], "boost": 1.5,
+                       "blendv": False},
+        })
+        self.assertEqual(glass["extras"], [{"name": "Tw", "value": "0.5"},
+                                           {"name": "Kt_custom", "value": "1 2 3"}])
+        plain = materials["plain"]
+        self.assertEqual((plain["illum"], plain["maps"], plain["extras"]), (None, {}, []))
+        check_text_against_json(self, path, report)
+
+    def test_thread_counts_give_the_same_report(self):
+        # Some megabytes, so that the reader takes several threads when it may.
+        side = 300
+        lines = ["v %d %d %d" % (x, y, (x * y) % 7) for y in range(side) for x in range(side)]
+        lines += ["f %d %d %d" % (i, i + 1, i + side) for i in range(1, side * (side - 1))]
+        path = self.write("grid.obj", "\n".join(lines) + "\n")
+        reports = {n: run("info", path, "--json", "--threads", n) for n in ("1", "4", "0")}
+        for n, report in reports.items():
+            self.assertEqual(report.returncode, 0, report.stderr)
+            self.assertEqual(report.stdout, reports["1"].stdout, "--threads " + n)
+        self.assertEqual(json.loads(reports["1"].stdout)["triangles"], side * (side - 1) - 1)
 
     def test_groups_materials_and_colours(self):
         report = info_json(self, self.cube)
@@ -213,6 +443,10 @@ class ExitStatusTest(Fixture):
             ["convert", "a.obj", "b.obj", "--normals", "181"],
             ["convert", "a.obj", "b.obj", "--mode", "flat,shiny"],
             ["convert", "a.obj", "b.obj", "--json"],
+            ["info", "a.obj", "--threads"],
+            ["info", "a.obj", "--threads", "-1"],
+            ["convert", "a.obj", "b.obj", "--threads", "two"],
+            ["convert", "a.obj", "b.obj", "--threads", "4294967296"],
         ]
         for args in cases:
             with self.subTest(args=args):
@@ -446,7 +680,8 @@ class ProgressTest(Fixture):
                 break
             shown += chunk
         os.close(master)
-        self.assertRegex(shown, rb"reading [^\r]* done in \d+\.\d s\x1b\[K\r?\n")
+        # The total, and the bytes and rate when the reading reported them.
+        self.assertRegex(shown, rb"reading [^\r]* done in \d+\.\d s( \([^)]*\))?\x1b\[K\r?\n")
         self.assertEqual(process.returncode, 0)
 
     def test_a_pipe_gets_no_progress(self):

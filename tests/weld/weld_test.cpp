@@ -160,6 +160,39 @@ TEST(MergeVertices, LeavesIndicesThatNameNoVertex) {
     glmFreeModel(model);
 }
 
+TEST(MergeVertices, CarriesColoursLinesAndPoints) {
+    // Vertex 3 joins vertex 1 and vertex 4 joins vertex 2: each keeps the colour of the
+    // vertex it joins, and the line and the points name the kept vertices.
+    GlmModel* model = makeModel({{0, 0, 0}, {1, 0, 0}, {0, 0, 0.25f}, {1, 0, 0}, {5, 0, 0}});
+    const std::vector<float> colors = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 0.5f, 0.5f, 0};
+    model->colors = static_cast<float*>(std::malloc(colors.size() * sizeof(float)));
+    std::memcpy(model->colors, colors.data(), colors.size() * sizeof(float));
+    model->linecount = 2;
+    model->lines = static_cast<GlmLine*>(std::calloc(2, sizeof(GlmLine)));
+    model->lines[0].vertexidx[0] = 3, model->lines[0].vertexidx[1] = 4;
+    model->lines[1].vertexidx[0] = 5, model->lines[1].vertexidx[1] = 0;  // 0 names no vertex
+    model->pointcount = 3;
+    model->points = static_cast<uint32_t*>(std::malloc(3 * sizeof(uint32_t)));
+    model->points[0] = 4, model->points[1] = 3, model->points[2] = 5;
+
+    glmMergeVertices(model, 0.5f);
+    ASSERT_EQ(model->vertexcount, 3u);
+    EXPECT_EQ(std::vector<float>(model->colors + 3, model->colors + 12),
+              (std::vector<float>{1, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0}));
+    EXPECT_EQ(model->lines[0].vertexidx[0], 1u);
+    EXPECT_EQ(model->lines[0].vertexidx[1], 2u);
+    EXPECT_EQ(model->lines[1].vertexidx[0], 3u);
+    EXPECT_EQ(model->lines[1].vertexidx[1], 0u);
+    EXPECT_EQ(std::vector<uint32_t>(model->points, model->points + 3),
+              (std::vector<uint32_t>{2, 1, 3}));
+    glmFreeModel(model);
+
+    GlmModel* plain = makeModel({{0, 0, 0}, {0, 0, 0}});
+    glmMergeVertices(plain, 0.5f);
+    EXPECT_EQ(plain->colors, nullptr);  // no colours stay none
+    glmFreeModel(plain);
+}
+
 TEST(MergeVectors, NumbersTravelInTheXComponents) {
     std::vector<float> vectors = {-1, -1, -1, 0, 0, 0, 1, 0, 0, 0, 0, 0.25f, 1, 0, 0};
     uint32_t count = 4;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/progress.h"
+
 static void collectWarning(void* context, const char* message) {
     auto* warnings = static_cast<std::vector<std::string>*>(context);
     std::string text = message ? message : "";
@@ -11,13 +13,14 @@ static void collectWarning(void* context, const char* message) {
     warnings->push_back(text);
 }
 
-GlmModel* toolLoadModel(const char* path, bool exact, std::vector<std::string>* warnings,
-                        std::string* error) {
+GlmModel* toolLoadModel(const char* path, const ToolLoadSettings& settings,
+                        std::vector<std::string>* warnings, std::string* error) {
     GlmLoadOptions options{};
-    options.flags = exact ? GLM_LOAD_EXACT : GLM_LOAD_EXPORTED;
-    options.threads = 0;
+    options.flags = settings.exact ? GLM_LOAD_EXACT : GLM_LOAD_EXPORTED;
+    options.threads = settings.threads;
     options.warning = collectWarning;
     options.context = warnings;
+    options.progress = progressCallback;
     char* message = nullptr;
     GlmModel* model = glmLoadOBJ(path, &options, &message);
     if (!model) {
@@ -25,6 +28,13 @@ GlmModel* toolLoadModel(const char* path, bool exact, std::vector<std::string>* 
     }
     std::free(message);
     return model;
+}
+
+GlmModel* toolLoadModel(const char* path, bool exact, std::vector<std::string>* warnings,
+                        std::string* error) {
+    ToolLoadSettings settings;
+    settings.exact = exact;
+    return toolLoadModel(path, settings, warnings, error);
 }
 
 void printWarnings(const char* program, const std::vector<std::string>& warnings) {

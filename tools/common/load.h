@@ -2,15 +2,26 @@
 #ifndef VARNEL_TOOLS_LOAD_H
 #define VARNEL_TOOLS_LOAD_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "glm/glm.h"
 
-// Reads `path` with glmLoadOBJ on every core, by the exporters' rules or, with `exact`,
-// by glmReadOBJ's rules. The reader's warnings are appended to `warnings` instead of
-// being printed. Returns the model, which the caller frees with glmFreeModel, or null
-// with the reader's "<file>:<line>: <what>" message in `error`.
+// How a program reads its model.
+struct ToolLoadSettings {
+    bool exact = false;    // glmReadOBJ's rules instead of the exporters' rules
+    uint32_t threads = 0;  // at most this many threads; 0: one per core
+};
+
+// Reads `path` with glmLoadOBJ as the settings ask, telling the progress line (when a
+// phase runs) how many bytes are read. The reader's warnings are appended to `warnings`
+// instead of being printed. Returns the model, which the caller frees with glmFreeModel,
+// or null with the reader's "<file>:<line>: <what>" message in `error`.
+GlmModel* toolLoadModel(const char* path, const ToolLoadSettings& settings,
+                        std::vector<std::string>* warnings, std::string* error);
+
+// The same on every core, by the exporters' rules or, with `exact`, by glmReadOBJ's.
 GlmModel* toolLoadModel(const char* path, bool exact, std::vector<std::string>* warnings,
                         std::string* error);
 

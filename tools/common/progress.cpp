@@ -7,6 +7,7 @@
 
 #include <csignal>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -19,6 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kQuietTime{1000};  // nothing shows before this
 constexpr std::chrono::milliseconds kRefresh{250};
+constexpr double kShortestRated = 0.05;  // seconds; a rate over less is noise
 
 struct Phase {
     std::mutex lock;
@@ -28,6 +30,11 @@ struct Phase {
     std::string label;   // "varnel-obj: reading cow.obj"
     Clock::time_point start;
     std::thread timer;
+    // Written by the working threads without the lock, which the timer holds while it
+    // waits; zero while no phase runs.
+    std::atomic<bool> counting{false};
+    std::atomic<uint64_t> done{0};
+    std::atomic<uint64_t> total{0};
 };
 
 // Never destroyed: a process that exits, or a child forked while a phase runs, must not
@@ -36,6 +43,20 @@ Phase& phase = *new Phase;
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A byte count in decimal units with one decimal: "512 B", "12.5 MB", "1.1 GB".
+std::string bytesText(double bytes) {
+    static const char* const kUnits[] = {"B", "kB", "MB", "GB", "TB"};
+    int unit = 0;
+    while (bytes >= 1000 && unit < 4) bytes /= 1000, ++unit;
+    char text[32];
+    std::snprintf(text, sizeof text, unit ? "%.1f %s" : "%.0f %s", bytes, kUnits[unit]);
+    return text;
+}
+
+std::string rateText(double seconds, uint64_t done) {
+    return bytesText(static_cast<double>(done) / seconds) + "/s";
 }
 
 void runTimer() {
@@ -47,14 +68,43 @@ void runTimer() {
     if (phase.ended.wait_for(hold, kQuietTime, [] { return !phase.running; })) return;
     do {
         // \r and erase-to-end keep the line in place on the terminal.
-        std::fprintf(stderr, "\r%s ... %.1f s\033[K", phase.label.c_str(),
-                     secondsSince(phase.start));
+        const std::string state =
+            progressRunning(secondsSince(phase.start), phase.done.load(), phase.total.load());
+        std::fprintf(stderr, "\r%s ... %s\033[K", phase.label.c_str(), state.c_str());
         std::fflush(stderr);
         phase.shown = true;
     } while (!phase.ended.wait_for(hold, kRefresh, [] { return !phase.running; }));
 }
 
 }  // namespace
+
+std::string progressRunning(double seconds, uint64_t done, uint64_t total) {
+    char time[32];
+    std::snprintf(time, sizeof time, "%.1f s", seconds);
+    if (done == 0 && total == 0) return time;
+    std::string text;
+    if (total > 0) {
+        const uint64_t shown = done < total ? done : total;
+        text =
+            std::to_string(shown * 100 / total) + "% of " + bytesText(static_cast<double>(total));
+    } else {
+        text = bytesText(static_cast<double>(done));
+    }
+    if (seconds >= kShortestRated) text += ", " + rateText(seconds, done);
+    return text + ", " + time;
+}
+
+std::string progressFinished(double seconds, uint64_t done) {
+    char time[32];
+    std::snprintf(time, sizeof time, "done in %.1f s", seconds);
+    std::string text = time;
+    if (done > 0) {
+        text += " (" + bytesText(static_cast<double>(done));
+        if (seconds >= kShortestRated) text += ", " + rateText(seconds, done);
+        text += ")";
+    }
+    return text;
+}
 
 void progressBegin(const char* program, const std::string& what) {
     progressEnd();
@@ -63,8 +113,22 @@ void progressBegin(const char* program, const std::string& what) {
     phase.running = true;
     phase.shown = false;
     phase.label = std::string(program) + ": " + what;
+    phase.done = 0;
+    phase.total = 0;
+    phase.counting = true;
     phase.start = Clock::now();
     phase.timer = std::thread(runTimer);
+}
+
+void progressBytes(uint64_t done, uint64_t total) {
+    if (!phase.counting.load(std::memory_order_relaxed)) return;
+    phase.total.store(total, std::memory_order_relaxed);
+    phase.done.store(done, std::memory_order_relaxed);
+}
+
+int progressCallback(void* /*context*/, uint64_t done, uint64_t total) {
+    progressBytes(done, total);
+    return 0;
 }
 
 void progressEnd() {
@@ -72,12 +136,13 @@ void progressEnd() {
         std::lock_guard<std::mutex> hold(phase.lock);
         if (!phase.running) return;
         phase.running = false;
+        phase.counting = false;
     }
     phase.ended.notify_all();
     phase.timer.join();
     if (phase.shown) {
-        std::fprintf(stderr, "\r%s done in %.1f s\033[K\n", phase.label.c_str(),
-                     secondsSince(phase.start));
+        const std::string finished = progressFinished(secondsSince(phase.start), phase.done);
+        std::fprintf(stderr, "\r%s %s\033[K\n", phase.label.c_str(), finished.c_str());
         std::fflush(stderr);
     }
 }

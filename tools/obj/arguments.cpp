@@ -1,7 +1,9 @@
 // arguments.cpp: the command line of varnel-obj, and its usage texts.
 #include "obj/arguments.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -11,19 +13,24 @@
 namespace {
 
 const char kProgramUsage[] =
-    "usage: varnel-obj info FILE.obj [--json] [--exact]\n"
+    "usage: varnel-obj info FILE.obj [--json] [--exact] [--threads N]\n"
     "       varnel-obj convert IN.obj OUT.obj [operations] [--mode MODES] [--exact]\n"
+    "                          [--threads N]\n"
     "       varnel-obj COMMAND --help\n"
     "Inspects and converts Wavefront OBJ models.\n";
 
 const char kInfoUsage[] =
-    "usage: varnel-obj info FILE.obj [--json] [--exact]\n"
-    "Prints the counts, groups, materials, bounds, dimensions and warnings of a model.\n"
-    "  --json    one JSON object instead of text\n"
-    "  --exact   read by the library's exact rules instead of the exporters' rules\n";
+    "usage: varnel-obj info FILE.obj [--json] [--exact] [--threads N]\n"
+    "Prints everything a model holds: counts, vertex colours, lines, points, smoothing\n"
+    "groups, groups, materials with their values, maps and unknown statements, bounds,\n"
+    "dimensions and the reader's warnings.\n"
+    "  --json         one JSON object instead of text\n"
+    "  --exact        read by the library's exact rules instead of the exporters' rules\n"
+    "  --threads N    read on at most N threads (0, the default: one per core)\n";
 
 const char kConvertUsage[] =
     "usage: varnel-obj convert IN.obj OUT.obj [operations] [--mode MODES] [--exact]\n"
+    "                          [--threads N]\n"
     "Reads IN.obj, applies the operations in the order given and writes OUT.obj (with its\n"
     "MTL library beside it when materials are written).\n"
     "operations:\n"
@@ -38,7 +45,8 @@ const char kConvertUsage[] =
     "options:\n"
     "  --mode MODES       comma-separated: none, flat, smooth, texture, color, material;\n"
     "                     by default everything the model has is written\n"
-    "  --exact            read by the library's exact rules instead of the exporters' rules\n";
+    "  --exact            read by the library's exact rules instead of the exporters' rules\n"
+    "  --threads N        read on at most N threads (0, the default: one per core)\n";
 
 struct OperationOption {
     const char* name;
@@ -92,6 +100,17 @@ const char* valueProblem(ObjOperationKind kind, float value) {
     return nullptr;
 }
 
+// A whole argument that is a thread count: decimal digits only, within uint32_t.
+bool parseThreads(const char* text, uint32_t* threads) {
+    if (*text < '0' || *text > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long count = std::strtoull(text, &end, 10);
+    if (*end != '\0' || errno == ERANGE || count > UINT32_MAX) return false;
+    *threads = static_cast<uint32_t>(count);
+    return true;
+}
+
 bool parseMode(std::string_view text, uint32_t* mode) {
     *mode = 0;
     if (text.empty()) return false;
@@ -115,6 +134,12 @@ bool parseCommandWords(int argc, char** argv, ObjArguments* arguments, std::stri
         const bool convert = arguments->command == ObjCommand::Convert;
         if (word == "--exact") {
             arguments->exact = true;
+        } else if (word == "--threads") {
+            if (i + 1 == argc) return *error = "--threads needs a value", false;
+            if (!parseThreads(argv[++i], &arguments->threads))
+                return *error = std::string("--threads: '") + argv[i] +
+                                "' is not a whole number of threads",
+                       false;
         } else if (word == "--json" && !convert) {
             arguments->json = true;
         } else if (word == "--mode" && convert) {

@@ -17,9 +17,10 @@ struct ObjOperation {
 
 struct ObjArguments {
     ObjCommand command = ObjCommand::None;
-    bool help = false;   // --help: print the usage of the command (or of the program)
-    bool json = false;   // info --json
-    bool exact = false;  // --exact: read by glmReadOBJ's rules
+    bool help = false;     // --help: print the usage of the command (or of the program)
+    bool json = false;     // info --json
+    bool exact = false;    // --exact: read by glmReadOBJ's rules
+    uint32_t threads = 0;  // --threads N: read on at most N threads; 0 one per core
     std::string input;
     std::string output;                    // convert only
     std::vector<ObjOperation> operations;  // in command-line order

@@ -1,6 +1,6 @@
 // varnel-obj: inspects and converts Wavefront OBJ models.
-//   varnel-obj info FILE.obj [--json] [--exact]
-//   varnel-obj convert IN.obj OUT.obj [operations] [--mode MODES] [--exact]
+//   varnel-obj info FILE.obj [--json] [--exact] [--threads N]
+//   varnel-obj convert IN.obj OUT.obj [operations] [--mode MODES] [--exact] [--threads N]
 // Exit status: 0 done, 1 a file that cannot be read or written, 2 a usage error.
 #include <cerrno>
 #include <cstdio>
