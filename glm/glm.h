@@ -45,7 +45,11 @@
 // The header is C11 as well as C++: records are typedef'd structs, enumerations are plain
 // in C and of type uint32_t in C++. Only the names marked VARNEL_GLM_API are exported from
 // the shared libraries.
+#if defined(__GNUC__)
 #define VARNEL_GLM_API __attribute__((visibility("default")))
+#else
+#define VARNEL_GLM_API
+#endif
 #ifdef __cplusplus
 #define VARNEL_GLM_ENUM enum : uint32_t
 extern "C" {
@@ -226,17 +230,22 @@ typedef struct GlmLoadOptions {
     // library line with blanks (the whole name first) and for a name with backslashes.
     // Map paths are never asked for and keep their backslashes. Null: the file system.
     char* (*readfile)(void* context, const char* path, size_t* size);
-    // Told the bytes read so far of the total, at most about a hundred times a load;
-    // a non-zero return stops the load, which then fails with "stopped". Null: none.
+    // Told how far the load is in bytes of the OBJ text, `done` of `total` (each of the
+    // reader's two passes over the text counts for half), from the caller's thread, at most
+    // about a hundred times a load and, when it succeeds, last with done == total; total is
+    // 0 while it is not known (a pipe's first pass). A non-zero return stops the load, which then fails with
+    // "<file>: stopped" and leaves nothing allocated. Null: none.
     int (*progress)(void* context, uint64_t done, uint64_t total);
 } GlmLoadOptions;
 
 // Reads an OBJ file and the material libraries it names without ending the process on a
-// file it cannot use (running out of memory still ends it).
+// file it cannot use or on running out of memory.
 // Null options mean a zero-initialised record: the exporters' rules on every core. Returns the
 // model (released with glmFreeModel), or null when the file cannot be used; then, when `error` is
 // not null, *error is one malloc'd message "<file>:<line>: <what>" (the line where one applies, no
-// line end) that the caller releases with free; *error is null after a success. Nothing
+// line end; "<file>: out of memory" when an allocation failed, everything built freed) that
+// the caller releases with free, or null when even that could not be allocated; *error is
+// null after a success. Nothing
 // is printed but warnings, and those only without a callback; each warning is one
 // message "<file>:<line>: <what>" to the callback. Every thread count gives the same model.
 //
@@ -267,9 +276,12 @@ typedef struct GlmLoadOptions {
 VARNEL_GLM_API GlmModel* glmLoadOBJ(const char* filename, const GlmLoadOptions* options,
                                     char** error);
 
-// glmLoadOBJ on `size` bytes of OBJ text in memory instead of a file: `name` stands for
-// the file in messages and in the model's filepath, and its folder is where libraries are
-// looked for (through options->readfile when it is set). The text is not kept.
+// glmLoadOBJ on `size` bytes of OBJ text in memory instead of a file: the model, warnings
+// and failure a file of those bytes gives, by either rules and on any number of threads.
+// `name` stands for the file in messages and in the model's filepath, and its folder is
+// where libraries are looked for (through options->readfile when it is set). The text
+// needs no line feed at its end; it is read where it lies, during the call only. A null
+// name, or a null text with a non-zero size, is an error.
 VARNEL_GLM_API GlmModel* glmLoadOBJFromMemory(const char* text, size_t size, const char* name,
                                               const GlmLoadOptions* options, char** error);
 
@@ -346,12 +358,34 @@ VARNEL_GLM_API void glmWriteOBJ(GlmModel* model, const char* filename, uint32_t 
 // process like glmWriteOBJ's.
 VARNEL_GLM_API void glmWriteMTL(GlmModel* model, const char* modelpath, const char* mtlname);
 
-// Writes the model as an OBJ file, with everything it holds, and with GLM_MODE_MATERIAL
-// its materials as an MTL library beside it. Never ends the process and never prints:
-// returns 0, or -1 and, when `error` is not null, one malloc'd message "<file>: <what>"
-// in *error (null after a success) that the caller frees. Files are written under
-// temporary names and renamed into place, so a failure leaves existing files as they
-// were. Numbers read back to the same floats.
+// Writes the model as an OBJ file with everything it holds and, with GLM_MODE_MATERIAL, its
+// materials as a material library in the OBJ file's folder, named as the last component of
+// mtlfile (without one, as the OBJ file with ".mtl" for ".obj"). The mode is reconciled as
+// glmWriteOBJ's, without warnings: SMOOTH writes the normals, FLAT (without SMOOTH) the
+// facet normals, TEXTURE the texture coordinates, MATERIAL the library, the mtllib line and
+// usemtl lines. Vertex colours, line segments, points and smoothing groups (s lines where
+// the group changes) are always written, and every material field, texture map option and
+// unknown statement where it differs from what the reader assumes. A triangle or line gets
+// texture coordinate or normal indices only where all its corners have one. Every number
+// is the shortest text that reads back as the same float (Ns: the one that gives the
+// shininess back). Names are written as held; one that ends in a backslash gets a blank
+// after it so that it does not continue into the next line (nothing is said of it). Read
+// back by the exporters' rules, the file gives the model it was written from, array for
+// array: group records, names and materials included, the built-in "default" group
+// implied; the records of groups whose triangles alternate between groups of one name (as
+// exact reading makes them) can only be approached.
+//
+// Never ends the process and never prints: returns 0, or -1 and, when `error` is not null,
+// one malloc'd message "<file>: <what>" (the system's reason where there is one; "out of
+// memory") in *error (null after a success) that the caller frees. Only the two targets are
+// ever replaced, and only whole: each is written under a temporary name in its folder and
+// renamed into place, the library first, the old library kept under a temporary name until
+// the OBJ file is in place; on any failure every file is as it was. Refused before anything
+// is written: a target that exists and is not a regular file (a folder, device, named pipe
+// or socket, also behind a link; a link to a regular file is followed and stays), a folder
+// that does not exist, a library that would be the OBJ file itself or the model's own file
+// (filepath), and an existing file where the library goes that does not begin as a material
+// library does. A replaced file keeps its permissions.
 VARNEL_GLM_API int glmSaveOBJ(const GlmModel* model, const char* filename, uint32_t mode,
                               char** error);
 

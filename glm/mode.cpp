@@ -25,7 +25,7 @@ struct ModeStep {
     uint32_t bit;
     bool (*serves)(const GlmModel* model);
     uint32_t winner;
-    const char* warning[2];  // the warning line, indexed by ModeUser
+    const char* warning[3];  // the warning line, indexed by ModeUser; null: none
 };
 
 // The order is the rule: presence first, so FLAT | SMOOTH without normals keeps FLAT,
@@ -82,7 +82,7 @@ uint32_t _glmReconcileMode(const GlmModel* model, uint32_t mode, ModeUser user) 
         if (!(mode & step.bit)) continue;
         const bool dropped = step.serves ? !step.serves(model) : (mode & step.winner) != 0;
         if (!dropped) continue;
-        std::fputs(step.warning[static_cast<int>(user)], stdout);
+        if (const char* warning = step.warning[static_cast<int>(user)]) std::fputs(warning, stdout);
         mode &= ~step.bit;
     }
     return mode;

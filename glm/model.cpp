@@ -107,10 +107,11 @@ GlmGroup* _glmEnsureGroup(GlmModel* model, const char* name) {
 GlmGroup* _glmNewGroup(GlmModel* model, const char* name) {
     GLM_ASSERT(model);
     GlmGroup* group = static_cast<GlmGroup*>(_glmCalloc(1, sizeof(GlmGroup), "glmReadOBJ()"));
-    group->name = _glmStrdup(name, "glmReadOBJ()");
+    // In the list before its name is copied: the model owns it should that copy fail.
     group->next = model->groups;
     model->groups = group;
     ++model->groupcount;
+    group->name = _glmStrdup(name, "glmReadOBJ()");
     return group;
 }
 

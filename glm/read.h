@@ -9,10 +9,10 @@
 // Its parts, each in a file named for its job: the text of a file (read_input.cpp); bytes,
 // words, lines and names (read_text.cpp); numbers (read_numbers.cpp); the statements and
 // their classifier (GlmStatement, below), with a handler per statement and pass in
-// read_vertices.cpp (v, vn, vt), read_faces.cpp (f), read_groups.cpp (g, o) and
-// read_materials.cpp (mtllib, usemtl); the counting scan (read_scan.cpp); the passes and the
-// entry points (read.cpp); parts of a file on threads (read_parallel.cpp); the MTL reader
-// (read_mtl.cpp); messages (read_report.cpp).
+// read_vertices.cpp (v, vn, vt), read_faces.cpp (f), read_lines.cpp (l, p), read_groups.cpp
+// (g, o, s) and read_materials.cpp (mtllib, usemtl); the counting scan (read_scan.cpp); the
+// passes and the entry points (read.cpp); parts of a file on threads (read_parallel.cpp);
+// the MTL reader (read_mtl.cpp); messages (read_report.cpp).
 //
 // Every failure is reported to the caller in a GlmReadFailure instead of ending the
 // process; glmReadOBJ and glmReadMTL print the message and exit, tests and fuzzers call
@@ -366,6 +366,12 @@ enum GlmNumberResult {
 // sign ('+' too); decimal or hexadecimal digits with an exponent; inf, infinity, nan.
 // Underflow gives zero or a subnormal, as strtof does.
 inline GlmNumberResult _glmReadFloat(GlmText* text, float* value);
+// Up to `most` numbers that stand on the current line (continuations included), each read
+// by `read` (float* -> GlmNumberResult) into `out`: stops at the line end, at the first word
+// that is no number and at a number out of range. Returns how many were read.
+template <typename Read>
+int _glmReadNumbersOnLine(GlmText* text, float* out, int most, Read read);
+
 // The float at the start of [first, last), without skipping white space; sets *next past
 // it. The text must go on to a line feed at or before `last` (a block always does).
 GlmNumberResult _glmParseFloat(const char* first, const char* last, float* value,
@@ -577,6 +583,13 @@ inline GlmNumberResult _glmReadFloat(GlmText* text, float* value) {
     return result;
 }
 
+template <typename Read>
+int _glmReadNumbersOnLine(GlmText* text, float* out, int most, Read read) {
+    int count = 0;
+    while (count < most && _glmSkipBlanks(text) && read(&out[count]) == GLM_NUMBER_OK) ++count;
+    return count;
+}
+
 // Whether the exact reading would take a corner at p: a digit, or a sign before one.
 inline bool _glmStartsCorner(const char* p) {
     if (*p == '-' || *p == '+') ++p;
@@ -608,6 +621,20 @@ enum GlmStatement : uint8_t {
     GLM_STATEMENT_COUNT
 };
 
+// The statements both rule sets know by one letter.
+inline GlmStatement _glmLetterStatement(char letter) {
+    switch (letter) {
+        case 'f':
+            return GLM_STATEMENT_FACE;
+        case 'g':
+            return GLM_STATEMENT_GROUP;
+        case 'o':
+            return GLM_STATEMENT_OBJECT;
+        default:
+            return GLM_STATEMENT_OTHER;
+    }
+}
+
 // The statement a keyword makes. The exact rules know a statement by its first letter
 // (and a v line's kind by its second), as glmReadOBJ always has; the exported rules by
 // the whole word.
@@ -621,18 +648,12 @@ inline GlmStatement _glmStatementOf(std::string_view word) {
                 return word[1] == 'n'   ? GLM_STATEMENT_NORMAL
                        : word[1] == 't' ? GLM_STATEMENT_TEXCOORD
                                         : GLM_STATEMENT_REFUSED;
-            case 'f':
-                return GLM_STATEMENT_FACE;
-            case 'g':
-                return GLM_STATEMENT_GROUP;
-            case 'o':
-                return GLM_STATEMENT_OBJECT;
             case 'm':
                 return GLM_STATEMENT_LIBRARY;
             case 'u':
                 return GLM_STATEMENT_MATERIAL;
             default:
-                return GLM_STATEMENT_OTHER;
+                return _glmLetterStatement(word[0]);
         }
     }
     switch (word.size()) {
@@ -640,12 +661,6 @@ inline GlmStatement _glmStatementOf(std::string_view word) {
             switch (word[0]) {
                 case 'v':
                     return GLM_STATEMENT_VERTEX;
-                case 'f':
-                    return GLM_STATEMENT_FACE;
-                case 'g':
-                    return GLM_STATEMENT_GROUP;
-                case 'o':
-                    return GLM_STATEMENT_OBJECT;
                 case 'l':
                     return GLM_STATEMENT_LINE;
                 case 'p':
@@ -653,7 +668,7 @@ inline GlmStatement _glmStatementOf(std::string_view word) {
                 case 's':
                     return GLM_STATEMENT_SMOOTHING;
                 default:
-                    return GLM_STATEMENT_OTHER;
+                    return _glmLetterStatement(word[0]);
             }
         case 2:
             return word == "vn"   ? GLM_STATEMENT_NORMAL
@@ -917,7 +932,8 @@ bool _glmCountO(GlmObjParse* parse);
 bool _glmFillO(GlmObjParse* parse);
 // The first record of a counting pass: "default", or the group current where a part starts.
 bool _glmSelectFirstRecord(GlmObjParse* parse);
-// The filling pass's first record, as the counting pass selected it; false when there is none.
+// The next record the counting pass selected made current for the filling pass; false,
+// with the failure set, when there is none.
 bool _glmFollowSelection(GlmObjParse* parse);
 // The index of the record of the group `name` (a C string) by the exact rules, made when
 // new; false, with the failure set, past the limit of groups.

@@ -117,8 +117,9 @@ GlmOptionResult readOption(GlmText* text, std::string_view option, GlmTexture* m
         *needs = "sphere or cube_top, cube_bottom, cube_front, cube_back, cube_left, cube_right";
         int choice = readChoice(text, kGlmMapTypes);
         if (choice < 0) return GLM_OPTION_MALFORMED;
+        char* type = _glmStrdup(std::string(kGlmMapTypes[choice]).c_str(), "glmReadMTL()");
         std::free(map->type);
-        map->type = _glmStrdup(std::string(kGlmMapTypes[choice]).c_str(), "glmReadMTL()");
+        map->type = type;
         return GLM_OPTION_READ;
     }
     float values[3];

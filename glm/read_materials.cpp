@@ -46,6 +46,7 @@ bool _glmUseLibrary(GlmObjParse* parse, const std::string& name) {
     GlmModel* model = parse->model;
     GlmObjLibraries& libraries = parse->libraries;
     std::free(model->mtlfile);
+    model->mtlfile = nullptr;
     model->mtlfile = _glmStrdup(name.c_str(), "glmReadOBJ()");
     auto found = libraries.parsed.find(model->mtlfile);
     if (found == libraries.parsed.end()) {
@@ -53,7 +54,10 @@ bool _glmUseLibrary(GlmObjParse* parse, const std::string& name) {
         if (!_glmParseMaterialFile(_glmLibraryPath(model, model->mtlfile), false, &library,
                                    parse->failure, parse->options))
             return false;
+        auto release =
+            _glmOnExit([&library] { _glmFreeMaterialArray(library.materials, library.count); });
         found = libraries.parsed.emplace(model->mtlfile, library).first;
+        library = GlmMaterialLibrary{};  // the load's list holds it now
     }
     libraries.last = &found->second;
     return true;
@@ -119,6 +123,8 @@ static bool countMtllibExported(GlmObjParse* parse) {
         if (!parse->libraries.parsed.emplace(name, GlmMaterialLibrary{}).second) continue;
         std::string path = _glmFindLibrary(model, name, parse->options);
         GlmMaterialLibrary library;
+        auto release =
+            _glmOnExit([&library] { _glmFreeMaterialArray(library.materials, library.count); });
         GlmReadFailure failure{};
         if (!_glmParseMaterialFile(path, true, &library, &failure, parse->options)) {
             if (!library.missing) {

@@ -189,14 +189,18 @@ static bool readIllum(GlmText* text, int32_t* illum, GlmReadFailure* failure) {
 // A map statement replaces the map of its slot; one left without a path changes nothing.
 static void readMap(GlmMaterialFill* fill, GlmText* text, const std::string& keyword, uint32_t slot,
                     std::string* rest) {
-    GlmTexture map;
+    GlmTexture map{};
+    auto release = _glmOnExit([&] { _glmFreeTexture(&map); });
     if (!_glmReadTextureMap(text, keyword, fill->options, rest, &map)) return;
+    // Copied before anything is freed: a copy that fails leaves the material whole.
+    char* diffuse = slot == GLM_MAP_DIFFUSE ? _glmStrdup(map.path, "glmReadMTL()") : nullptr;
     GlmMaterial* material = &fill->materials[fill->current];
     _glmFreeTexture(&material->maps[slot]);
     material->maps[slot] = map;
-    if (slot == GLM_MAP_DIFFUSE) {
+    map = GlmTexture{};
+    if (diffuse) {
         std::free(material->diffusemap);
-        material->diffusemap = _glmStrdup(map.path, "glmReadMTL()");
+        material->diffusemap = diffuse;
     }
 }
 
@@ -216,12 +220,16 @@ static bool addExtra(GlmMaterialFill* fill, GlmText* text, const std::string& ke
     _glmRestOfLine(text, rest);
     if ((count & (count - 1)) == 0) {
         size_t capacity = count ? size_t(count) * 2 : 1;
-        void* grown = std::realloc(material->extras, capacity * sizeof(GlmParameter));
-        if (!grown) _glmFatal("glmReadMTL() failed: out of memory\n");
+        void* grown = _glmTryRealloc(material->extras, capacity * sizeof(GlmParameter));
+        if (!grown) _glmOutOfMemory("glmReadMTL() failed: out of memory\n");
         material->extras = static_cast<GlmParameter*>(grown);
     }
-    material->extras[count].name = _glmStrdup(keyword.c_str(), "glmReadMTL()");
+    // The entry counts once both strings are there: a copy that fails leaves none to free.
+    char* name = _glmStrdup(keyword.c_str(), "glmReadMTL()");
+    auto release = _glmOnExit([&] { std::free(name); });
     material->extras[count].value = _glmStrdup(_glmTrimmed(*rest).c_str(), "glmReadMTL()");
+    material->extras[count].name = name;
+    name = nullptr;
     material->extracount = count + 1;
     return true;
 }
@@ -313,8 +321,17 @@ bool _glmParseMaterialFile(const std::string& path, bool exported, GlmMaterialLi
     *library = GlmMaterialLibrary{};
     // The path holds a name from the OBJ file: messages quote it cut short.
     const std::string shown = _glmQuote(path);
-    GlmText text;
+    GlmText text{};
     char* bytes = nullptr;
+    GlmMaterialFill fill{};
+    fill.options = options;
+    // The text is closed, the bytes of readfile freed and the materials not handed to the
+    // library freed on every way out.
+    auto release = _glmOnExit([&] {
+        _glmTextClose(&text);
+        std::free(bytes);
+        _glmFreeMaterialArray(fill.materials, fill.count);
+    });
     ++_glmMaterialFilesOpened;
     if (!openLibrary(&text, path, options, &bytes)) {
         text.path = shown.c_str();  // a refused file's message quotes it too
@@ -333,8 +350,6 @@ bool _glmParseMaterialFile(const std::string& path, bool exported, GlmMaterialLi
                            shown.c_str());
         ok = false;
     }
-    GlmMaterialFill fill{};
-    fill.options = options;
     if (ok) {
         fill.count = uint32_t(count);
         fill.materials = static_cast<GlmMaterial*>(
@@ -359,15 +374,11 @@ bool _glmParseMaterialFile(const std::string& path, bool exported, GlmMaterialLi
                        shown.c_str());
         ok = false;
     }
-    _glmTextClose(&text);
-    std::free(bytes);
-    if (!ok) {
-        _glmFreeMaterialArray(fill.materials, fill.count);
-        return false;
-    }
+    if (!ok) return false;
+    library->lines = std::move(fill.lines);
     library->materials = fill.materials;
     library->count = fill.count;
-    library->lines = std::move(fill.lines);
+    fill.materials = nullptr;
     return true;
 }
 
@@ -452,13 +463,16 @@ void glmReadMTL(GlmModel* model, const char* name) {
 static GlmMaterial* appendMaterial(GlmModel* model, GlmMaterialMerge* merge) {
     if (model->materialcount == merge->capacity) {
         merge->capacity = merge->capacity ? merge->capacity * 2 : 16;
-        void* grown = std::realloc(model->materials, size_t(merge->capacity) * sizeof(GlmMaterial));
-        if (!grown) _glmFatal("glmReadMTL() failed: out of memory\n");
+        void* grown =
+            _glmTryRealloc(model->materials, size_t(merge->capacity) * sizeof(GlmMaterial));
+        if (!grown) _glmOutOfMemory("glmReadMTL() failed: out of memory\n");
         model->materials = static_cast<GlmMaterial*>(grown);
     }
     return &model->materials[model->materialcount++];
 }
 
+// A material handed to the model or freed leaves an empty record in the library, so that
+// when an allocation fails part way the holder frees the library's rest and nothing twice.
 void _glmMergeMaterials(GlmModel* model, GlmMaterialLibrary* library, const std::string& path,
                         GlmMaterialMerge* merge, const GlmLoadOptions* options) {
     if (!model->materials) {
@@ -486,10 +500,12 @@ void _glmMergeMaterials(GlmModel* model, GlmMaterialLibrary* library, const std:
             std::swap(material->name, model->materials[0].name);
             _glmFreeMaterial(&model->materials[0]);
             model->materials[0] = *material;
+            *material = GlmMaterial{};
             continue;
         }
         merge->names.emplace(material->name, model->materialcount);
         *appendMaterial(model, merge) = *material;
+        *material = GlmMaterial{};
     }
     _glmFreeMaterial(&library->materials[0]);
     std::free(library->materials);

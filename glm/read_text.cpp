@@ -11,7 +11,10 @@
 
 namespace glm_detail {
 
-bool _glmSkipSpaceAcrossLines(GlmText* text) {
+// Skips blanks and line continuations, and line feeds too when CrossFeeds, refilling the
+// text at the end of its lines. True when a byte other than those follows.
+template <bool CrossFeeds>
+static bool skipWhite(GlmText* text) {
     const char* p = text->p;
     for (;;) {
         if (p == text->end) {
@@ -24,6 +27,10 @@ bool _glmSkipSpaceAcrossLines(GlmText* text) {
                 ++p;
                 break;
             case GLM_BYTE_FEED:
+                if (!CrossFeeds) {
+                    text->p = p;
+                    return false;
+                }
                 ++p;
                 ++text->line;
                 break;
@@ -41,25 +48,12 @@ bool _glmSkipSpaceAcrossLines(GlmText* text) {
     }
 }
 
+bool _glmSkipSpaceAcrossLines(GlmText* text) {
+    return skipWhite<true>(text);
+}
+
 bool _glmSkipBlanks(GlmText* text) {
-    const char* p = text->p;
-    for (;;) {
-        if (p == text->end) {
-            text->p = p;
-            if (!_glmTextRefill(text)) return false;
-            p = text->p;
-        }
-        const char c = *p;
-        if (_glmIsBlank(c)) {
-            ++p;
-        } else if (c == '\\' && _glmIsContinuation(p)) {
-            p += p[1] == '\n' ? 2 : 3;
-            ++text->line;
-        } else {
-            text->p = p;
-            return c != '\n';
-        }
-    }
+    return skipWhite<false>(text);
 }
 
 // A number ends its word where a blank, a line end or a line continuation follows it.

@@ -148,8 +148,8 @@ function(expect_output how library_path)
   endif()
 endfunction()
 
-# A program that only loads must not load an OpenGL, GLU or GLUT library (a static
-# program never does; its link line is checked instead).
+# A program that only loads must not load an OpenGL, GLU or GLUT library: with either kind
+# of Varnel, one that the package made it link would be among the shared libraries it loads.
 find_program(LDD ldd)
 function(expect_no_gl how program)
   if(NOT LDD)

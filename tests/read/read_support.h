@@ -197,6 +197,21 @@ inline void expectSameModel(const GlmModel* a, const GlmModel* b) {
     }
 }
 
+// Loads of `path` on other thread counts give `model`, which `options` (warnings to a
+// WarningLog) gave on one.
+inline void expectEveryThreadCountAgrees(const std::string& path, const GlmLoadOptions& options,
+                                         const GlmModel* model) {
+    for (uint32_t threads : {0u, 4u}) {
+        GlmLoadOptions again = options;
+        again.threads = threads;
+        WarningLog quiet;
+        again.context = &quiet;
+        GlmModel* other = glmLoadOBJ(path.c_str(), &again, nullptr);
+        expectSameModel(other, model);
+        if (other) glmFreeModel(other);
+    }
+}
+
 // Test names for a table of cases that carry a `name`.
 struct CaseName {
     template <typename Param>

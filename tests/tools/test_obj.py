@@ -497,7 +497,7 @@ class ConvertTest(Fixture):
         self.assertEqual(out.mtllib, "cube.mtl")
         self.assertEqual(set(material_names(os.path.join(self.dir, "cube.mtl"))),
                          {"default", "red", "blue"})
-        self.assertEqual(set(out.usemtl), {"default", "red", "blue"})
+        self.assertEqual(out.usemtl, ["red", "blue"])  # the empty "default" group is implied
 
     def test_fit_and_scale_in_the_order_given(self):
         fitted = self.convert("--fit").bounds()
@@ -585,29 +585,51 @@ class ConvertTest(Fixture):
         some = self.convert("--mode", "texture,material", source=model, name="some.obj")
         self.assertEqual((some.normals, len(some.texcoords)), ([], len(full.texcoords)))
         self.assertTrue(some.usemtl)
+        # What the model cannot give is said, and the rest written.
+        unserved = self.convert("--mode", "smooth,texture", name="unserved.obj", stderr=(
+            "varnel-obj: --mode smooth: the model has no normals; not written\n"
+            "varnel-obj: --mode texture: the model has no texture coordinates; not written\n"))
+        self.assertEqual((unserved.normals, unserved.texcoords, unserved.triangles), ([], [], 12))
 
 
-    def test_normals_and_texcoords_that_miss_corners_are_left_out(self):
-        # Written as they are, the corners without one would carry index 0, which no
-        # reader accepts: the default output must read back.
+    def test_normals_and_texcoords_are_kept_where_a_triangle_has_them(self):
+        # Faces with and without normals and texture coordinates come back as they were;
+        # a triangle with them at some corners only cannot, and is written without (said).
         partial = self.write("partial.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvn 0 0 1\n"
                              "vt 0 0\nf 1/1/1 2/1/1 3/1/1\nf 2 4 3\n")
-        out = self.convert(source=partial, stderr=(
-            "varnel-obj: not every corner has a normal; normals are not written "
-            "(--normals ANGLE computes them for all)\n"
-            "varnel-obj: not every corner has a texture coordinate; texture coordinates are "
-            "not written (--planar or --sphere make them for all)\n"))
-        self.assertEqual((out.normals, out.texcoords, out.triangles), ([], [], 2))
-        self.assertEqual(info_json(self, os.path.join(self.dir, "out.obj"))["triangles"], 2)
+        out = self.convert(source=partial)
+        self.assertEqual((len(out.normals), len(out.texcoords), out.triangles), (1, 1, 2))
+        self.assertEqual([[c[1:] for c in face] for face in out.faces],
+                         [[(1, 1)] * 3, [(0, 0)] * 3])
+        mixed = self.write("mixed.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nvt 0 0\n"
+                           "f 1/1/1 2/1/1 3/1/1\nf 1/1/1 2/1 3/1\n")
+        result = run("convert", mixed, os.path.join(self.dir, "mixed-out.obj"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("varnel-obj: 1 triangle has a normal at some corners only; written without "
+                      "normals (--normals ANGLE computes them for all)\n", result.stderr)
+        written = read_obj(os.path.join(self.dir, "mixed-out.obj"))
+        self.assertEqual([[c[1:] for c in face] for face in written.faces],
+                         [[(1, 1)] * 3, [(1, 0)] * 3])
         full = self.convert("--normals", "90", "--planar", source=partial, name="full.obj")
         self.assertEqual((len(full.normals) > 0, len(full.texcoords)), (True, 4))
         self.assertTrue(all(n and t for face in full.faces for _, t, n in face))
 
+    def test_what_the_reader_keeps_comes_back(self):
+        # Emission, dissolve, a texture path with a blank, a material split inside a group,
+        # an empty group: read, converted, read again, the report is the same.
+        self.write("rich.mtl", "newmtl glow\nKd 1 0.5 0\nKe 0.25 0.5 1\nd 0.75\n"
+                   "map_Kd my texture.png\nNs 96.078431\nnewmtl dull\nKd 0.1 0.1 0.1\n")
+        rich = self.write("rich.obj", "mtllib rich.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                          "usemtl glow\nf 1 2 3\ng empty\ng part\nusemtl dull\nf 1 2 3\n"
+                          "usemtl glow\nf 3 2 1\n")
+        self.convert(source=rich, name="rich-out.obj")
+        keys = ("vertices", "normals", "texcoords", "triangles", "mtllib", "groups", "materials")
+        before = info_json(self, rich)
+        after = info_json(self, os.path.join(self.dir, "rich-out.obj"))
+        self.assertEqual({k: after[k] for k in keys}, {k: before[k] for k in keys})
+
 
 class UnwritableOutputTest(Fixture):
-    def leftovers(self, directory):
-        return [n for n in os.listdir(directory) if n.startswith(".varnel-obj")]
-
     def test_output_in_a_directory_that_cannot_exist(self):
         blocker = self.write("plain-file", "not a directory\n")
         result = run("convert", self.cube, os.path.join(blocker, "out.obj"))
@@ -621,7 +643,7 @@ class UnwritableOutputTest(Fixture):
         out_dir = os.path.join(self.dir, "out")
         os.mkdir(out_dir)
         out = os.path.join(out_dir, "cow.obj")
-        old = {"cow.obj": "old model\n", "cow.mtl": "old library\n"}
+        old = {"cow.obj": "old model\n", "cow.mtl": "newmtl old\n"}
         for name, text in old.items():
             with open(os.path.join(out_dir, name), "w") as handle:
                 handle.write(text)
@@ -633,12 +655,52 @@ class UnwritableOutputTest(Fixture):
         self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout, "")
         self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
-        self.assertIn(out_dir + "/cow.", result.stderr)
-        self.assertNotIn(".varnel-obj", result.stderr)
+        self.assertEqual(result.stderr, "varnel-obj: %s: File too large\n" % out)
         self.assertEqual(sorted(os.listdir(out_dir)), sorted(old))
         for name, text in old.items():
             with open(os.path.join(out_dir, name)) as handle:
                 self.assertEqual(handle.read(), text)
+
+    def test_outputs_that_are_refused(self):
+        # Nothing is written over but the output and its library: each refusal comes before
+        # anything is written and leaves the folder as it was, old library included.
+        reader, writer = os.pipe()
+        self.addCleanup(os.close, reader)
+        self.addCleanup(os.close, writer)
+        own = "mtllib self.obj\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"
+        cases = [  # name, what to make in the folder, target, the input's text, the reason
+            ("a FIFO", os.mkfifo, "out.obj", None, "is a named pipe, not a regular file"),
+            ("a folder", os.mkdir, "out.obj", None, "is a folder"),
+            ("a link to a pipe", None, "/proc/self/fd/%d" % reader, None,
+             "is a named pipe, not a regular file"),
+            ("mtllib naming the input", None, "out.obj", own, "is the model's own file"),
+        ]
+        for name, make, target, text, why in cases:
+            with self.subTest(case=name):
+                folder = tempfile.mkdtemp(dir=self.dir)
+                with open(os.path.join(folder, "cube.mtl"), "w") as handle:
+                    handle.write("newmtl old\n")
+                source = self.cube
+                if text:
+                    source = os.path.join(folder, "self.obj")
+                    with open(source, "w") as handle:
+                        handle.write(text)
+                target = os.path.join(folder, target)
+                if make:
+                    make(target)
+                before = {n: os.lstat(os.path.join(folder, n)).st_mode for n in os.listdir(folder)}
+                result = subprocess.run([OBJ, "convert", source, target], capture_output=True,
+                                        text=True, timeout=120, pass_fds=(reader,))
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+                self.assertIn(why, result.stderr)
+                after = {n: os.lstat(os.path.join(folder, n)).st_mode for n in os.listdir(folder)}
+                self.assertEqual(after, before)
+                with open(os.path.join(folder, "cube.mtl")) as handle:
+                    self.assertEqual(handle.read(), "newmtl old\n")
+                if text:
+                    with open(source) as handle:
+                        self.assertEqual(handle.read(), text)
 
 
 class ProgressTest(Fixture):
@@ -680,8 +742,8 @@ class ProgressTest(Fixture):
                 break
             shown += chunk
         os.close(master)
-        # The total, and the bytes and rate when the reading reported them.
-        self.assertRegex(shown, rb"reading [^\r]* done in \d+\.\d s( \([^)]*\))?\x1b\[K\r?\n")
+        # The total time, with the 16 bytes the reading reported and their rate.
+        self.assertRegex(shown, rb"reading [^\r]* done in \d+\.\d s \(16 B, \d+ B/s\)\x1b\[K\r?\n")
         self.assertEqual(process.returncode, 0)
 
     def test_a_pipe_gets_no_progress(self):

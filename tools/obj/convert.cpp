@@ -1,15 +1,15 @@
-// convert.cpp: read, apply the operations in command-line order, write.
+// convert.cpp: read, apply the operations in command-line order, write with glmSaveOBJ.
 #include "obj/convert.h"
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "common/corners.h"
 #include "common/fit.h"
 #include "common/load.h"
 #include "common/progress.h"
-#include "obj/safe_write.h"
 
 namespace {
 
@@ -72,27 +72,59 @@ uint32_t fullMode(const GlmModel* model) {
     return mode;
 }
 
-// fullMode without the normals or texture coordinates that some corners lack (said on
-// standard error), so that the file written can be read back.
-uint32_t writableMode(const GlmModel* model) {
-    uint32_t mode = fullMode(model);
-    // A corner without its index would be written as index 0, which no reader takes.
-    if ((mode & GLM_MODE_SMOOTH) && !toolEveryCornerHasNormal(model)) {
+// Bits of a --mode the model cannot serve; the writer leaves them out without a word.
+void reportUnservedMode(const GlmModel* model, uint32_t mode) {
+    const struct {
+        uint32_t bit;
+        bool served;
+        const char* what;
+    } bits[] = {
+        {GLM_MODE_FLAT, model->facetnorms != nullptr, "flat: the model has no facet normals"},
+        {GLM_MODE_SMOOTH, model->normals != nullptr, "smooth: the model has no normals"},
+        {GLM_MODE_TEXTURE, model->texcoords != nullptr,
+         "texture: the model has no texture coordinates"},
+        {GLM_MODE_COLOR, model->materials != nullptr, "color: the model has no materials"},
+        {GLM_MODE_MATERIAL, model->materials != nullptr, "material: the model has no materials"},
+    };
+    for (const auto& bit : bits)
+        if ((mode & bit.bit) && !bit.served)
+            std::fprintf(stderr, "%s: --mode %s; not written\n", kProgram, bit.what);
+}
+
+// Triangles that have an index of the kind at some corners but not at all three: the
+// writer gives a face line the kind only for all its corners.
+uint32_t partlyIndexed(const GlmModel* model, const uint32_t (GlmTriangle::*field)[3]) {
+    uint32_t count = 0;
+    for (uint32_t t = 0; t < model->trianglecount; ++t) {
+        const uint32_t* i = model->triangles[t].*field;
+        const int set = (i[0] != 0) + (i[1] != 0) + (i[2] != 0);
+        count += set == 1 || set == 2;
+    }
+    return count;
+}
+
+// Says what the file written with `mode` cannot keep.
+void reportLosses(const GlmModel* model, uint32_t mode) {
+    const bool smooth = (mode & GLM_MODE_SMOOTH) && model->normals;
+    if (uint32_t n = smooth ? partlyIndexed(model, &GlmTriangle::normalidx) : 0)
         std::fprintf(stderr,
-                     "%s: not every corner has a normal; normals are not written "
+                     "%s: %u triangle%s a normal at some corners only; written without normals "
                      "(--normals ANGLE computes them for all)\n",
-                     kProgram);
-        mode &= ~uint32_t{GLM_MODE_SMOOTH};
-        if (model->facetnorms) mode |= GLM_MODE_FLAT;
-    }
-    if ((mode & GLM_MODE_TEXTURE) && !toolEveryCornerHasTexcoord(model)) {
+                     kProgram, n, n == 1 ? " has" : "s have");
+    const bool texture = (mode & GLM_MODE_TEXTURE) && model->texcoords;
+    if (uint32_t n = texture ? partlyIndexed(model, &GlmTriangle::texcoordidx) : 0)
         std::fprintf(stderr,
-                     "%s: not every corner has a texture coordinate; texture "
-                     "coordinates are not written (--planar or --sphere make them for all)\n",
-                     kProgram);
-        mode &= ~uint32_t{GLM_MODE_TEXTURE};
-    }
-    return mode;
+                     "%s: %u triangle%s a texture coordinate at some corners only; written "
+                     "without texture coordinates (--planar or --sphere make them for all)\n",
+                     kProgram, n, n == 1 ? " has" : "s have");
+    uint32_t lines = 0;
+    for (uint32_t i = 0; texture && i < model->linecount; ++i)
+        lines += (model->lines[i].texcoordidx[0] != 0) != (model->lines[i].texcoordidx[1] != 0);
+    if (lines)
+        std::fprintf(stderr,
+                     "%s: %u line segment%s a texture coordinate at one end only; written "
+                     "without texture coordinates\n",
+                     kProgram, lines, lines == 1 ? " has" : "s have");
 }
 
 }  // namespace
@@ -113,13 +145,21 @@ int runConvert(const ObjArguments& arguments) {
         apply(model, operation);
         progressEnd();
     }
-    const uint32_t mode = arguments.modeGiven ? arguments.mode : writableMode(model);
+    const uint32_t mode = arguments.modeGiven ? arguments.mode : fullMode(model);
+    if (arguments.modeGiven) reportUnservedMode(model, mode);
+    reportLosses(model, mode);
+    // A file size limit then fails the write, which is reported, instead of ending the
+    // program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     progressBegin(kProgram, "writing " + arguments.output);
-    const bool written = safeWriteOBJ(model, arguments.output, mode, &error);
+    char* message = nullptr;
+    const int saved = glmSaveOBJ(model, arguments.output.c_str(), mode, &message);
     progressEnd();
     glmFreeModel(model);
-    if (!written) {
-        std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+    if (saved != 0) {
+        std::fprintf(stderr, "%s: %s\n", kProgram,
+                     message ? message : (arguments.output + ": cannot be written").c_str());
+        std::free(message);
         return 1;
     }
     return 0;
