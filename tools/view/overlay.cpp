@@ -17,7 +17,7 @@ const char* const kViewHelpLines[] = {
     "middle drag   pan",
     "w             wireframe on / off",
     "s             smooth / flat shading",
-    "m             materials / one colour",
+    "m             materials, textures and vertex colours / one colour",
     "l             lighting on / off",
     "v             normals shown as short lines on / off",
     "n / N         crease angle down / up by 15 degrees",
@@ -57,6 +57,10 @@ std::string formatted(const char* format, double value) {
     return text;
 }
 
+std::string counted(uint32_t count, const char* thing) {
+    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
 std::string statusLine() {
     if (!view.model) return "";
     const GlmModel* model = view.model;
@@ -68,15 +72,17 @@ std::string statusLine() {
     text += view.smooth ? "smooth, " : "flat, ";
     text += view.scene->groupNormals ? std::string("smoothing groups")
                                      : formatted("crease %.0f", view.creaseAngle);
-    text += view.materials && model->materials ? ", materials" : ", one colour";
+    text += !view.materials    ? ", one colour"
+            : model->colors    ? ", vertex colours"
+            : model->materials ? ", materials"
+                               : ", one colour";
     if (view.wireframe) text += ", wireframe";
     if (!view.lighting) text += ", unlit";
     if (view.files.size() > 1)
         text += "   file " + std::to_string(view.fileIndex + 1) + " of " +
                 std::to_string(view.files.size());
     const size_t count = problems().size();
-    if (count)
-        text += "   " + std::to_string(count) + (count == 1 ? " warning" : " warnings") + " (e)";
+    if (count) text += "   " + counted(static_cast<uint32_t>(count), "warning") + " (e)";
     if (!view.notice.empty()) text += "   " + view.notice;
     return text;
 }
