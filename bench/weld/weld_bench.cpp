@@ -165,8 +165,10 @@ int main() {
         printMs(meshopt, column, 1);
         std::printf("\n%-44s %12zu", "_glmMergeVectors (spatial index)", count);
         printMs(ours, column, 1);
-        std::printf("\n  same numbering: %s; ratio of medians %.2f\n\n", same ? "yes" : "NO",
+        std::printf("\n  same numbering: %s; ratio of medians %.2f\n", same ? "yes" : "NO",
                     ours.median / meshopt.median);
+        std::printf("goal: within 1.0x meshopt_generateVertexRemap on exact duplicates: %s\n\n",
+                    ours.median <= meshopt.median ? "met" : "NOT MET");
         if (!same) return 1;
     }
 
@@ -230,7 +232,8 @@ int main() {
             Timing t = timeMergeVectors(c.input, epsilon, runs, &numbers, &kept);
             std::printf("%-44s %12zu", c.what, n);
             printMs(t, column, 1);
-            std::printf("  (%u kept, %.1f times random)\n", kept, t.median / random.median);
+            std::printf("  (%u kept, %.1f times random%s)\n", kept, t.median / random.median,
+                        t.median <= 3 * random.median ? "" : "; goal of 3 NOT MET");
         }
         std::printf("\n");
     }
