@@ -45,7 +45,11 @@
 // The header is C11 as well as C++: records are typedef'd structs, enumerations are plain
 // in C and of type uint32_t in C++. Only the names marked VARNEL_GLM_API are exported from
 // the shared libraries.
+#if defined(__GNUC__)
 #define VARNEL_GLM_API __attribute__((visibility("default")))
+#else
+#define VARNEL_GLM_API
+#endif
 #ifdef __cplusplus
 #define VARNEL_GLM_ENUM enum : uint32_t
 extern "C" {

@@ -354,6 +354,12 @@ enum GlmNumberResult {
 // sign ('+' too); decimal or hexadecimal digits with an exponent; inf, infinity, nan.
 // Underflow gives zero or a subnormal, as strtof does.
 inline GlmNumberResult _glmReadFloat(GlmText* text, float* value);
+// Up to `most` numbers that stand on the current line (continuations included), each read
+// by `read` (float* -> GlmNumberResult) into `out`: stops at the line end, at the first word
+// that is no number and at a number out of range. Returns how many were read.
+template <typename Read>
+int _glmReadNumbersOnLine(GlmText* text, float* out, int most, Read read);
+
 // The float at the start of [first, last), without skipping white space; sets *next past
 // it. The text must go on to a line feed at or before `last` (a block always does).
 GlmNumberResult _glmParseFloat(const char* first, const char* last, float* value,
@@ -563,6 +569,13 @@ inline GlmNumberResult _glmReadFloat(GlmText* text, float* value) {
                                  : _glmParseFloat(text->p, text->end, value, &next);
     text->p = next;
     return result;
+}
+
+template <typename Read>
+int _glmReadNumbersOnLine(GlmText* text, float* out, int most, Read read) {
+    int count = 0;
+    while (count < most && _glmSkipBlanks(text) && read(&out[count]) == GLM_NUMBER_OK) ++count;
+    return count;
 }
 
 // Whether the exact reading would take a corner at p: a digit, or a sign before one.

@@ -77,8 +77,8 @@ struct CutSource {
     // Up to kWindow bytes from `offset` (*got of them: 0 at the end, -1 on a failure).
     const char* at(uint64_t offset, ssize_t* got) {
         if (source.bytes) {
-            *got =
-                ssize_t(std::min<uint64_t>(kWindow, source.size - std::min(offset, source.size)));
+            offset = std::min<uint64_t>(offset, source.size);
+            *got = ssize_t(std::min<uint64_t>(kWindow, source.size - offset));
             return source.bytes + offset;
         }
         window.resize(kWindow);

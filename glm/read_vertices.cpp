@@ -107,10 +107,8 @@ static bool readCoordinates(GlmObjParse* parse, float* out, int first, int count
 static void readVertexColor(GlmObjParse* parse) {
     GlmText* text = &parse->text;
     float numbers[4];
-    int count = 0;
-    while (count < 4 && _glmSkipBlanks(text) &&
-           readSpelledFloat(parse, &numbers[count]) == GLM_NUMBER_OK)
-        ++count;
+    const int count = _glmReadNumbersOnLine(
+        text, numbers, 4, [parse](float* value) { return readSpelledFloat(parse, value); });
     if (count < 3) return;
     GlmModel* model = parse->model;
     if (!model->colors) {

@@ -585,6 +585,11 @@ class ConvertTest(Fixture):
         some = self.convert("--mode", "texture,material", source=model, name="some.obj")
         self.assertEqual((some.normals, len(some.texcoords)), ([], len(full.texcoords)))
         self.assertTrue(some.usemtl)
+        # What the model cannot give is said, and the rest written.
+        unserved = self.convert("--mode", "smooth,texture", name="unserved.obj", stderr=(
+            "varnel-obj: --mode smooth: the model has no normals; not written\n"
+            "varnel-obj: --mode texture: the model has no texture coordinates; not written\n"))
+        self.assertEqual((unserved.normals, unserved.texcoords, unserved.triangles), ([], [], 12))
 
 
     def test_normals_and_texcoords_are_kept_where_a_triangle_has_them(self):
@@ -737,8 +742,8 @@ class ProgressTest(Fixture):
                 break
             shown += chunk
         os.close(master)
-        # The total, and the bytes and rate when the reading reported them.
-        self.assertRegex(shown, rb"reading [^\r]* done in \d+\.\d s( \([^)]*\))?\x1b\[K\r?\n")
+        # The total time, with the 16 bytes the reading reported and their rate.
+        self.assertRegex(shown, rb"reading [^\r]* done in \d+\.\d s \(16 B, \d+ B/s\)\x1b\[K\r?\n")
         self.assertEqual(process.returncode, 0)
 
     def test_a_pipe_gets_no_progress(self):

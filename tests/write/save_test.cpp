@@ -398,13 +398,18 @@ TEST_F(SaveTest, FailuresLeaveEveryFileAsItWas) {
     ::close(pipeEnds[1]);
 }
 
+// Files of this process end at 64 KiB.
+void limitFileSize() {
+    const rlimit limit{64 * 1024, 64 * 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 // Ends the process with status 3 when glmSaveOBJ, under a file size limit of 64 KiB,
 // fails with `expected` (else 4, the message on standard error).
 [[noreturn]] void saveUnderSizeLimit(const GlmModel* model, const std::string& target,
                                      const std::string& expected) {
     std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{64 * 1024, 64 * 1024};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+    limitFileSize();
     char* error = nullptr;
     const int result = glmSaveOBJ(model, target.c_str(), GLM_MODE_MATERIAL, &error);
     const std::string message = error ? error : "(none)";
@@ -425,6 +430,24 @@ TEST_F(SaveTest, AWriteThatFailsHalfwayLeavesTheOldFiles) {
     const std::string target = path("out.obj");
     EXPECT_EXIT(saveUnderSizeLimit(model.get(), target, target + ": File too large"),
                 ::testing::ExitedWithCode(3), "");
+    EXPECT_EQ(snapshot(dir), before);
+}
+
+// Killed halfway through the OBJ file (here by the size limit's own signal), the process
+// leaves neither a partial file nor a temporary one: the file is unnamed until complete.
+TEST_F(SaveTest, AProcessKilledHalfwayLeavesNothingBehind) {
+    writeText(dir / "out.obj", "old model\n");
+    const auto before = snapshot(dir);
+    std::vector<fixture::Vec3> vertices(20000, fixture::Vec3{0.125f, 1.5f, -3.0f});
+    fixture::Owned model(fixture::model(vertices, {{1, 2, 3}}));
+    const std::string target = path("out.obj");
+    EXPECT_EXIT(
+        {
+            limitFileSize();
+            glmSaveOBJ(model.get(), target.c_str(), GLM_MODE_NONE, nullptr);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGXFSZ), "");
     EXPECT_EQ(snapshot(dir), before);
 }
 

@@ -1,0 +1,54 @@
+// scene.cpp: a model read, fitted and given normals, its images decoded, its first view.
+#include "view/scene.h"
+
+#include "common/corners.h"
+#include "common/fit.h"
+#include "common/load.h"
+#include "view/first_view.h"
+#include "view/texture.h"
+
+namespace {
+
+std::string lastComponent(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+void viewCreaseNormals(GlmModel* model, float creaseAngle) {
+    if (!model->facetnorms) glmComputeFacetNormals(model);
+    glmVertexNormals(model, creaseAngle);
+}
+
+ViewScene* viewLoadScene(const std::string& path, bool exact, float creaseAngle, std::string* error,
+                         int (*progress)(void* context, uint64_t done, uint64_t total)) {
+    auto* scene = new ViewScene;
+    ToolLoadSettings settings;
+    settings.exact = exact;
+    settings.progress = progress;
+    scene->model = toolLoadModel(path.c_str(), settings, &scene->warnings, error);
+    if (!scene->model) {
+        delete scene;
+        return nullptr;
+    }
+    scene->path = path;
+    scene->name = lastComponent(path);
+    GlmModel* model = scene->model;
+    toolFitModel(model);
+    glmComputeFacetNormals(model);
+    // The file's own normals serve only when every corner has one. A model of lines and
+    // points alone needs none (and each of its vertices would be reported as without a
+    // triangle).
+    if (model->trianglecount && !toolEveryCornerHasNormal(model))
+        viewCreaseNormals(model, creaseAngle);
+    viewFirstRotation(model, scene->firstRotation);
+    viewReadImages(scene);
+    return scene;
+}
+
+void viewFreeScene(ViewScene* scene) {
+    if (!scene) return;
+    if (scene->model) glmFreeModel(scene->model);
+    delete scene;
+}
