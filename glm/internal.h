@@ -20,11 +20,50 @@ namespace glm_detail {
 // ends the process with exit status 1.
 [[noreturn]] void _glmFatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Heap allocation that never returns null: a failure prints one message naming the
-// operation that asked and ends the process with exit status 1.
+// Running out of memory. Outside a recoverable scope an allocation that fails prints
+// one message naming the operation that asked and ends the process with exit status 1.
+// Inside one (glmLoadOBJ, glmLoadOBJFromMemory, glmSaveOBJ and the reader's worker
+// threads) it throws std::bad_alloc instead, as the C++ containers do, and the entry
+// turns it into the error "<file>: out of memory"; what was built is released on the way
+// out by the guards of the functions that built it.
+class GlmRecoverableScope {
+   public:
+    explicit GlmRecoverableScope(bool recoverable = true);
+    ~GlmRecoverableScope();
+    GlmRecoverableScope(const GlmRecoverableScope&) = delete;
+    GlmRecoverableScope& operator=(const GlmRecoverableScope&) = delete;
+
+   private:
+    bool outer_;
+};
+// Whether the calling thread is inside a recoverable scope.
+bool _glmAllocationRecoverable();
+// A failed allocation: throws std::bad_alloc inside a recoverable scope, else prints the
+// formatted message on standard error and ends the process with exit status 1.
+[[noreturn]] void _glmOutOfMemory(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Test hook: when set, asked before every allocation of the helpers below and of the
+// reader's realloc sites; true makes that allocation fail.
+extern bool (*_glmAllocationFails)(size_t bytes);
+
+// Calls `release` when the scope ends, on every way out, a thrown std::bad_alloc
+// included; what it releases is set to null once it has been handed on.
+template <typename Release>
+struct GlmOnExit {
+    Release release;
+    ~GlmOnExit() { release(); }
+};
+template <typename Release>
+GlmOnExit<Release> _glmOnExit(Release release) {
+    return GlmOnExit<Release>{release};
+}
+
+// Heap allocation that never returns null: a failure is _glmOutOfMemory's, with a
+// message naming the operation that asked.
 void* _glmMalloc(size_t bytes, const char* operation);
 void* _glmCalloc(size_t count, size_t size, const char* operation);
 char* _glmStrdup(const char* text, const char* operation);
+// realloc, with the test hook: null when it fails, the old block kept.
+void* _glmTryRealloc(void* block, size_t bytes);
 // The same as _glmMalloc for an array that may be large: one of several megabytes is
 // placed on 2 MiB boundaries and offered huge pages, so that filling it takes one page
 // fault per 2 MiB instead of one per 4 KiB. Released with free like any other.
@@ -45,7 +84,18 @@ enum class ModeUser { Draw = 0, Write = 1, Save = 2 };
 // Returns what is left.
 uint32_t _glmReconcileMode(const GlmModel* model, uint32_t mode, ModeUser user);
 
-// Frees the model's materials with their names and map paths; no materials afterwards.
+// A map the material does not name: null path and type, every option at the default glm.h
+// gives it (scale 1 1 1, gain 1, bumpscale 1, blendu and blendv on, the rest 0).
+void _glmSetTextureDefaults(GlmTexture* map);
+// A material with nothing read yet: no name, strings or extras; the colours, shininess, ior
+// and illum glm.h gives as initial, and every map at its defaults.
+void _glmSetMaterialDefaults(GlmMaterial* material);
+// Frees what a map owns (its path and type) and sets them null.
+void _glmFreeTexture(GlmTexture* map);
+// Frees what a material owns: its name, diffusemap, each map's path and type, and its extras;
+// sets them null and extracount 0. The record itself is the caller's.
+void _glmFreeMaterial(GlmMaterial* material);
+// Frees the model's materials with everything each one owns; no materials afterwards.
 void _glmFreeMaterials(GlmModel* model);
 
 float _glmAbs(float f);

@@ -1,29 +1,42 @@
 // load.cpp: glmLoadOBJ and glmLoadOBJFromMemory, the readers for programs that must not end
-// on a bad file.
+// on a bad file or on running out of memory.
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
+#include "glm/internal.h"
 #include "glm/read.h"
 
 // The error for the caller: a copy it frees with free, or null when even that cannot be
-// allocated.
-static char* copyError(const std::string& text) {
-    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
-    if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
+// allocated. Made with malloc alone, so that it can report running out of memory.
+static char* copyError(const char* first, const char* second = "") {
+    const size_t a = std::strlen(first), b = std::strlen(second);
+    char* copy = static_cast<char*>(std::malloc(a + b + 1));
+    if (!copy) return nullptr;
+    std::memcpy(copy, first, a);
+    std::memcpy(copy + a, second, b + 1);
     return copy;
 }
 
-// Both entries: the reading of the source by the options, the failure as the caller's error.
+// Both entries: the reading of the source by the options, the failure as the caller's
+// error. Every allocation that fails on the way, the containers' included, throws
+// std::bad_alloc up to here, and what was built is freed as it passes.
 static GlmModel* load(const glm_detail::GlmTextSource& source, const GlmLoadOptions* options,
                       char** error) {
     const GlmLoadOptions defaults{};
-    // By the exact rules, threads other than 1 read a large text in parts on threads (see
-    // read_parallel.cpp); the exported rules read on the caller's thread.
-    glm_detail::GlmReadFailure failure;
-    GlmModel* model = glm_detail::_glmParseOBJ(source, &failure, options ? options : &defaults);
-    if (!model && error) *error = copyError(failure.error);
-    return model;
+    glm_detail::GlmRecoverableScope recoverable;
+    try {
+        // By the exact rules, threads other than 1 read a large text in parts on threads
+        // (see read_parallel.cpp); the exported rules read on the caller's thread.
+        glm_detail::GlmReadFailure failure;
+        GlmModel* model = glm_detail::_glmParseOBJ(source, &failure, options ? options : &defaults);
+        if (!model && error) *error = copyError(failure.error.c_str());
+        return model;
+    } catch (const std::bad_alloc&) {
+        if (error) *error = copyError(source.path, ": out of memory");
+        return nullptr;
+    }
 }
 
 GlmModel* glmLoadOBJ(const char* filename, const GlmLoadOptions* options, char** error) {

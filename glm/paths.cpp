@@ -18,11 +18,12 @@ char* _glmDirectory(const char* path) {
     return dir;
 }
 
+// No malloc'd directory in between: a string that cannot grow leaves nothing to free.
 std::string _glmPathBeside(const char* path, const std::string& name) {
-    char* directory = _glmDirectory(path);
-    std::string beside = std::string(directory) + name;
-    std::free(directory);
-    return beside;
+    GLM_ASSERT(path);
+    const char* slash = std::strrchr(path, '/');
+    std::string beside(path, slash ? static_cast<size_t>(slash - path) + 1 : 0);
+    return beside + name;
 }
 
 }  // namespace glm_detail

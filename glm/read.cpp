@@ -234,9 +234,16 @@ static GlmModel* parseWhole(const GlmTextSource& source, GlmReadFailure* failure
     parse.text.progress = progress;
     parse.text.tellsProgress = true;
     if (parse.text.bounded) progress->total = parse.text.limit - parse.text.begin;
+    // The text, the libraries parsed and the model are released on every way out but a
+    // success, a failed allocation included.
+    auto release = _glmOnExit([&parse] {
+        _glmTextClose(&parse.text);
+        _glmSettleLibraries(&parse, false);
+        if (parse.model) glmFreeModel(parse.model);
+    });
     GlmModel* model = static_cast<GlmModel*>(_glmCalloc(1, sizeof(GlmModel), "glmReadOBJ()"));
-    model->filepath = _glmStrdup(filename, "glmReadOBJ()");
     parse.model = model;
+    model->filepath = _glmStrdup(filename, "glmReadOBJ()");
     const bool exported = _glmExported(&parse);
     bool ok = exported ? countPass<true>(&parse) : countPass<false>(&parse);
     _glmSettleLibraries(&parse, ok && !exported);
@@ -264,11 +271,8 @@ static GlmModel* parseWhole(const GlmTextSource& source, GlmReadFailure* failure
         _glmCutPolygons(&parse);
         warnSpelledNumbers(&parse);
     }
-    _glmTextClose(&parse.text);
-    if (!ok) {
-        glmFreeModel(model);
-        return nullptr;
-    }
+    if (!ok) return nullptr;
+    parse.model = nullptr;  // the caller's
     return model;
 }
 

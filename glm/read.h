@@ -9,10 +9,10 @@
 // Its parts, each in a file named for its job: the text of a file (read_input.cpp); bytes,
 // words, lines and names (read_text.cpp); numbers (read_numbers.cpp); the statements and
 // their classifier (GlmStatement, below), with a handler per statement and pass in
-// read_vertices.cpp (v, vn, vt), read_faces.cpp (f), read_groups.cpp (g, o) and
-// read_materials.cpp (mtllib, usemtl); the counting scan (read_scan.cpp); the passes and the
-// entry points (read.cpp); parts of a file on threads (read_parallel.cpp); the MTL reader
-// (read_mtl.cpp); messages (read_report.cpp).
+// read_vertices.cpp (v, vn, vt), read_faces.cpp (f), read_lines.cpp (l, p), read_groups.cpp
+// (g, o, s) and read_materials.cpp (mtllib, usemtl); the counting scan (read_scan.cpp); the
+// passes and the entry points (read.cpp); parts of a file on threads (read_parallel.cpp);
+// the MTL reader (read_mtl.cpp); messages (read_report.cpp).
 //
 // Every failure is reported to the caller in a GlmReadFailure instead of ending the
 // process; glmReadOBJ and glmReadMTL print the message and exit, tests and fuzzers call
@@ -269,6 +269,15 @@ inline bool _glmSkipSpace(GlmText* text) {
 // than a line end follows.
 bool _glmSkipBlanks(GlmText* text);
 
+// The numbers on this line: up to `most` of them into `values`, each after the blanks (and
+// line continuations) before it, none past the line's end. Stops at the first word that is
+// not a number. With `wholeWords` a number must be all of its word ("2.png" is no number)
+// and the word that stops the reading is left unread; without, a number is read as "%f"
+// reads it and the rest of its word is left. Returns how many numbers were read; *overflow
+// tells whether the word that stopped them is a number out of float's range (consumed
+// unless `wholeWords`).
+int _glmReadNumbersOnLine(GlmText* text, float* values, int most, bool wholeWords, bool* overflow);
+
 // The next word: white space skipped, then bytes up to the next white space. False at the
 // end of the text. The view stays valid until the next call that may cross a line end.
 inline bool _glmReadWord(GlmText* text, std::string_view* word) {
@@ -339,6 +348,9 @@ std::string _glmNameOnLine(const std::string& rest);
 // A name by the exported rules: the rest of a line with a "#" comment cut off and the
 // surrounding white space trimmed.
 std::string _glmTrimmedName(const std::string& rest);
+// The text with the white space around it trimmed, everything inside kept (an unknown MTL
+// statement's value).
+std::string _glmTrimmed(const std::string& text);
 // A group or library name as a C string keeps it: cut at a NUL byte, in both passes alike.
 std::string _glmCName(const std::string& name);
 
@@ -354,6 +366,12 @@ enum GlmNumberResult {
 // sign ('+' too); decimal or hexadecimal digits with an exponent; inf, infinity, nan.
 // Underflow gives zero or a subnormal, as strtof does.
 inline GlmNumberResult _glmReadFloat(GlmText* text, float* value);
+// Up to `most` numbers that stand on the current line (continuations included), each read
+// by `read` (float* -> GlmNumberResult) into `out`: stops at the line end, at the first word
+// that is no number and at a number out of range. Returns how many were read.
+template <typename Read>
+int _glmReadNumbersOnLine(GlmText* text, float* out, int most, Read read);
+
 // The float at the start of [first, last), without skipping white space; sets *next past
 // it. The text must go on to a line feed at or before `last` (a block always does).
 GlmNumberResult _glmParseFloat(const char* first, const char* last, float* value,
@@ -565,6 +583,13 @@ inline GlmNumberResult _glmReadFloat(GlmText* text, float* value) {
     return result;
 }
 
+template <typename Read>
+int _glmReadNumbersOnLine(GlmText* text, float* out, int most, Read read) {
+    int count = 0;
+    while (count < most && _glmSkipBlanks(text) && read(&out[count]) == GLM_NUMBER_OK) ++count;
+    return count;
+}
+
 // Whether the exact reading would take a corner at p: a digit, or a sign before one.
 inline bool _glmStartsCorner(const char* p) {
     if (*p == '-' || *p == '+') ++p;
@@ -596,6 +621,20 @@ enum GlmStatement : uint8_t {
     GLM_STATEMENT_COUNT
 };
 
+// The statements both rule sets know by one letter.
+inline GlmStatement _glmLetterStatement(char letter) {
+    switch (letter) {
+        case 'f':
+            return GLM_STATEMENT_FACE;
+        case 'g':
+            return GLM_STATEMENT_GROUP;
+        case 'o':
+            return GLM_STATEMENT_OBJECT;
+        default:
+            return GLM_STATEMENT_OTHER;
+    }
+}
+
 // The statement a keyword makes. The exact rules know a statement by its first letter
 // (and a v line's kind by its second), as glmReadOBJ always has; the exported rules by
 // the whole word.
@@ -609,18 +648,12 @@ inline GlmStatement _glmStatementOf(std::string_view word) {
                 return word[1] == 'n'   ? GLM_STATEMENT_NORMAL
                        : word[1] == 't' ? GLM_STATEMENT_TEXCOORD
                                         : GLM_STATEMENT_REFUSED;
-            case 'f':
-                return GLM_STATEMENT_FACE;
-            case 'g':
-                return GLM_STATEMENT_GROUP;
-            case 'o':
-                return GLM_STATEMENT_OBJECT;
             case 'm':
                 return GLM_STATEMENT_LIBRARY;
             case 'u':
                 return GLM_STATEMENT_MATERIAL;
             default:
-                return GLM_STATEMENT_OTHER;
+                return _glmLetterStatement(word[0]);
         }
     }
     switch (word.size()) {
@@ -628,12 +661,6 @@ inline GlmStatement _glmStatementOf(std::string_view word) {
             switch (word[0]) {
                 case 'v':
                     return GLM_STATEMENT_VERTEX;
-                case 'f':
-                    return GLM_STATEMENT_FACE;
-                case 'g':
-                    return GLM_STATEMENT_GROUP;
-                case 'o':
-                    return GLM_STATEMENT_OBJECT;
                 case 'l':
                     return GLM_STATEMENT_LINE;
                 case 'p':
@@ -641,7 +668,7 @@ inline GlmStatement _glmStatementOf(std::string_view word) {
                 case 's':
                     return GLM_STATEMENT_SMOOTHING;
                 default:
-                    return GLM_STATEMENT_OTHER;
+                    return _glmLetterStatement(word[0]);
             }
         case 2:
             return word == "vn"   ? GLM_STATEMENT_NORMAL
@@ -905,7 +932,8 @@ bool _glmCountO(GlmObjParse* parse);
 bool _glmFillO(GlmObjParse* parse);
 // The first record of a counting pass: "default", or the group current where a part starts.
 bool _glmSelectFirstRecord(GlmObjParse* parse);
-// The filling pass's first record, as the counting pass selected it; false when there is none.
+// The next record the counting pass selected made current for the filling pass; false,
+// with the failure set, when there is none.
 bool _glmFollowSelection(GlmObjParse* parse);
 // The index of the record of the group `name` (a C string) by the exact rules, made when
 // new; false, with the failure set, past the limit of groups.
@@ -1058,19 +1086,43 @@ void glmReadMTL(GlmModel* model, const char* name);
 // Material library files opened so far in the process (test hook).
 extern std::atomic<uint64_t> _glmMaterialFilesOpened;
 
-// The library at `path` by the exact or the exported rules. False with `failure` set (and
-// `missing` when it cannot be opened); nothing is left allocated then.
+// The library at `path` by the exact or the exported rules, read through options->readfile
+// when that is set (null options: the file system); warnings go to `options`. False with
+// `failure` set (and `missing` when there is no such file); nothing is left allocated then.
 bool _glmParseMaterialFile(const std::string& path, bool exported, GlmMaterialLibrary* library,
-                           GlmReadFailure* failure);
+                           GlmReadFailure* failure, const GlmLoadOptions* options);
 // The path of the library `name` beside the model's file.
 std::string _glmLibraryPath(const GlmModel* model, const std::string& name);
+// Whether `path` names a file: one options->readfile gives bytes for when it is set, else a
+// regular file.
+bool _glmNamesFile(const std::string& path, const GlmLoadOptions* options);
+// Where the exported rules read the library `name` from, beside the model's file: the name
+// as written, or, when that names no file and the name holds a backslash, the name with
+// each backslash a folder separator when that names one. With `found`, *found tells whether
+// the path names a file; without, a name free of backslashes is not looked up.
+std::string _glmFindLibrary(const GlmModel* model, const std::string& name,
+                            const GlmLoadOptions* options, bool* found = nullptr);
 // Adds the library's materials to the model's by the exported rules: the first library
 // also brings material 0 ("default"); the library's own "default" gives material 0 its
 // values; a name already there keeps its first definition, with a warning naming `path`.
-// Takes the library's materials (it is empty afterwards).
+// The map paths of the materials it keeps get '/' for their backslashes where the path as
+// written names no file beside the model's (not through options->readfile). Takes the
+// library's materials (it is empty afterwards).
 void _glmMergeMaterials(GlmModel* model, GlmMaterialLibrary* library, const std::string& path,
                         GlmMaterialMerge* merge, const GlmLoadOptions* options);
 void _glmFreeMaterialArray(GlmMaterial* materials, uint32_t count);
+
+// Texture maps (read_maps.cpp).
+
+// The slot in GlmMaterial's maps of a map statement's keyword (map_Kd, bump, ...), or -1.
+int _glmMapSlot(std::string_view keyword);
+// Reads the rest of a map statement whose keyword `keyword` was just read: its options, then
+// its path, into `map`, which it sets to the defaults first (what it held is not freed).
+// Malformed options are warned about (to `options`, naming text->path and the statement's
+// line) and left out, never taking the path with them. False, with a warning and nothing
+// left to free in `map`, when no path is left. `rest` is scratch.
+bool _glmReadTextureMap(GlmText* text, const std::string& keyword, const GlmLoadOptions* options,
+                        std::string* rest, GlmTexture* map);
 
 // The group list (model.cpp).
 

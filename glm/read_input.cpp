@@ -35,8 +35,9 @@ static void ensureCapacity(GlmText* text, size_t bytes) {
     size_t larger = text->capacity + text->capacity / 2;
     if (larger > ceiling) larger = size_t(ceiling);
     size_t capacity = std::max(bytes, larger);
-    char* grown = static_cast<char*>(std::realloc(text->buffer, capacity + kGlmTextSlack));
-    if (!grown) _glmFatal("glmReadOBJ() failed: out of memory (a text of %zu bytes)\n", bytes);
+    char* grown = static_cast<char*>(_glmTryRealloc(text->buffer, capacity + kGlmTextSlack));
+    if (!grown)
+        _glmOutOfMemory("glmReadOBJ() failed: out of memory (a text of %zu bytes)\n", bytes);
     text->buffer = grown;
     text->capacity = capacity;
 }
@@ -106,6 +107,7 @@ static bool openFile(GlmText* text) {
     return true;
 }
 
+// An allocation that fails closes the file again before it is reported.
 static void allocateBuffer(GlmText* text) {
     text->capacity = 2 * text->block + 1;
     GlmTextSpare* spare = text->spare;
@@ -114,8 +116,13 @@ static void allocateBuffer(GlmText* text) {
         text->capacity = spare->capacity;
         *spare = GlmTextSpare{};
     } else {
-        text->buffer =
-            static_cast<char*>(_glmMalloc(text->capacity + kGlmTextSlack, "glmReadOBJ()"));
+        try {
+            text->buffer =
+                static_cast<char*>(_glmMalloc(text->capacity + kGlmTextSlack, "glmReadOBJ()"));
+        } catch (...) {
+            _glmTextClose(text);
+            throw;
+        }
     }
     clearSlack(text, 0);
     text->p = text->end = text->buffer;

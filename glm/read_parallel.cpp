@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -76,8 +77,8 @@ struct CutSource {
     // Up to kWindow bytes from `offset` (*got of them: 0 at the end, -1 on a failure).
     const char* at(uint64_t offset, ssize_t* got) {
         if (source.bytes) {
-            *got =
-                ssize_t(std::min<uint64_t>(kWindow, source.size - std::min(offset, source.size)));
+            offset = std::min<uint64_t>(offset, source.size);
+            *got = ssize_t(std::min<uint64_t>(kWindow, source.size - offset));
             return source.bytes + offset;
         }
         window.resize(kWindow);
@@ -122,23 +123,36 @@ static std::vector<uint64_t> cutFile(CutSource* bytes, uint64_t size, uint64_t p
 
 // Runs work(w, i) for every part i on `workers` threads w, the calling one (0) among them,
 // each taking the next part not yet taken: parts of unlike cost even out. A thread that
-// cannot be started leaves its share to the others.
+// cannot be started leaves its share to the others. Running out of memory is what it is
+// on the calling thread: on every thread, an error (the first ends every thread's work
+// and is thrown again on the calling thread once all have ended) or the end of the process.
 template <typename Work>
 static void runParts(size_t count, size_t workers, Work work) {
     std::atomic<size_t> next{0};
-    auto worker = [&next, count, &work](size_t w) {
-        for (size_t i; (i = next.fetch_add(1)) < count;) work(w, i);
+    std::atomic<bool> outOfMemory{false};
+    const bool recoverable = _glmAllocationRecoverable();
+    auto worker = [&next, &outOfMemory, recoverable, count, &work](size_t w) {
+        GlmRecoverableScope scope(recoverable);
+        try {
+            for (size_t i; !outOfMemory && (i = next.fetch_add(1)) < count;) work(w, i);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
     };
     std::vector<std::thread> threads;
+    threads.reserve(workers);
     for (size_t t = 1; t < workers; ++t) {
         try {
             threads.emplace_back(worker, t);
         } catch (const std::system_error&) {
             break;
+        } catch (const std::bad_alloc&) {
+            break;
         }
     }
     worker(0);
     for (std::thread& thread : threads) thread.join();
+    if (outOfMemory) throw std::bad_alloc();
 }
 
 static bool textSound(const GlmText& text) {
@@ -277,7 +291,17 @@ bool _glmParseOBJParallel(const GlmTextSource& source, GlmReadFailure* failure,
     progress->total = size;
     const size_t workers = size_t(std::min<uint64_t>(threads, count));
 
-    GlmModel* model = static_cast<GlmModel*>(_glmCalloc(1, sizeof(GlmModel), "glmReadOBJ()"));
+    GlmModel* model = nullptr;
+    std::vector<GlmTextSpare> spares;
+    GlmObjParse whole{};
+    // The spare buffers, the libraries read and the model are released on every way out
+    // but a success, a failed allocation included.
+    auto release = _glmOnExit([&] {
+        for (GlmTextSpare& spare : spares) _glmTextFreeSpare(&spare);
+        _glmSettleLibraries(&whole, false);
+        if (model) glmFreeModel(model);
+    });
+    model = static_cast<GlmModel*>(_glmCalloc(1, sizeof(GlmModel), "glmReadOBJ()"));
     model->filepath = _glmStrdup(source.path, "glmReadOBJ()");
     std::vector<GlmObjPart> parts(count);
     std::vector<GlmReadFailure> failures(count);
@@ -291,25 +315,25 @@ bool _glmParseOBJParallel(const GlmTextSource& source, GlmReadFailure* failure,
     // A part's text is open only while a pass reads it, in smaller blocks than one reader's:
     // a block per thread at a time, and the file is read no slower. Each thread reads all
     // its parts, in both passes, in one buffer.
-    std::vector<GlmTextSpare> spares(workers);
+    spares.resize(workers);
     auto pass = [&](size_t w, size_t i, uint64_t firstLine, bool (*read)(GlmObjParse*)) {
         GlmObjParse& parse = parses[i];
         GlmTextSizes sizes;
         sizes.block = kPartBlockBytes;
         sizes.spare = &spares[w];
-        bool sound = _glmTextOpenRange(&parse.text, source, cuts[i], cuts[i + 1], firstLine, sizes);
+        if (!_glmTextOpenRange(&parse.text, source, cuts[i], cuts[i + 1], firstLine, sizes))
+            return false;
+        auto close = _glmOnExit([&parse] { _glmTextClose(&parse.text); });
         // The caller's thread is worker 0: it tells the progress of every part.
         parse.text.progress = progress;
         parse.text.tellsProgress = w == 0;
-        sound = sound && read(&parse) && textSound(parse.text);
+        bool sound = read(&parse) && textSound(parse.text);
         parts[i].feeds = parse.text.line - firstLine;
-        _glmTextClose(&parse.text);
         return sound;
     };
     std::vector<char> passed(count, 0);
     runParts(count, workers, [&](size_t w, size_t i) { passed[i] = pass(w, i, 1, _glmCountOBJ); });
     bool ok = std::all_of(passed.begin(), passed.end(), [](char p) { return p != 0; });
-    GlmObjParse whole{};
     whole.model = model;
     whole.failure = failure;
     whole.options = options;
@@ -323,9 +347,7 @@ bool _glmParseOBJParallel(const GlmTextSource& source, GlmReadFailure* failure,
                  [&](size_t w, size_t i) { passed[i] = pass(w, i, firstLines[i], _glmFillOBJ); });
         ok = std::all_of(passed.begin(), passed.end(), [](char p) { return p != 0; });
     }
-    for (GlmTextSpare& spare : spares) _glmTextFreeSpare(&spare);
     if (!ok) {
-        glmFreeModel(model);
         *failure = GlmReadFailure{};  // the one-thread reading reports what it finds
         *result = nullptr;
         if (progress->stopped.load()) return true;
@@ -336,6 +358,7 @@ bool _glmParseOBJParallel(const GlmTextSource& source, GlmReadFailure* failure,
     _glmMapMaterials(&whole);
     for (const GlmObjPart& part : parts) _glmReplayPartEvents(&whole, part);
     *result = model;
+    model = nullptr;  // the caller's
     return true;
 }
 

@@ -107,10 +107,8 @@ static bool readCoordinates(GlmObjParse* parse, float* out, int first, int count
 static void readVertexColor(GlmObjParse* parse) {
     GlmText* text = &parse->text;
     float numbers[4];
-    int count = 0;
-    while (count < 4 && _glmSkipBlanks(text) &&
-           readSpelledFloat(parse, &numbers[count]) == GLM_NUMBER_OK)
-        ++count;
+    const int count = _glmReadNumbersOnLine(
+        text, numbers, 4, [parse](float* value) { return readSpelledFloat(parse, value); });
     if (count < 3) return;
     GlmModel* model = parse->model;
     if (!model->colors) {
@@ -171,32 +169,32 @@ static inline bool fillCoordinate(GlmObjParse* parse, uint64_t* counter, uint64_
     return readCoordinateLine<Count, Exported, Colored>(parse, array + *counter * Count, keyword);
 }
 
+// The next coordinate of its kind by the parse's rules; by the exported ones a vertex may
+// bring a colour.
+template <int Count, bool Colored>
+static bool fillKind(GlmObjParse* parse, uint64_t* counter, uint64_t end, float* array,
+                     const char* keyword) {
+    return _glmExported(parse)
+               ? fillCoordinate<Count, true, Colored>(parse, counter, end, array, keyword)
+               : fillCoordinate<Count, false, false>(parse, counter, end, array, keyword);
+}
+
 bool _glmFillV(GlmObjParse* parse) {
     GlmObjCounts& counts = parse->counts;
-    float* vertices = parse->model->vertices;
-    return _glmExported(parse) ? fillCoordinate<3, true, true>(parse, &counts.vertices,
-                                                               counts.verticesEnd, vertices, "v")
-                               : fillCoordinate<3, false, false>(parse, &counts.vertices,
-                                                                 counts.verticesEnd, vertices, "v");
+    return fillKind<3, true>(parse, &counts.vertices, counts.verticesEnd, parse->model->vertices,
+                             "v");
 }
 
 bool _glmFillVn(GlmObjParse* parse) {
     GlmObjCounts& counts = parse->counts;
-    float* normals = parse->model->normals;
-    return _glmExported(parse) ? fillCoordinate<3, true, false>(parse, &counts.normals,
-                                                                counts.normalsEnd, normals, "vn")
-                               : fillCoordinate<3, false, false>(parse, &counts.normals,
-                                                                 counts.normalsEnd, normals, "vn");
+    return fillKind<3, false>(parse, &counts.normals, counts.normalsEnd, parse->model->normals,
+                              "vn");
 }
 
 bool _glmFillVt(GlmObjParse* parse) {
     GlmObjCounts& counts = parse->counts;
-    float* texcoords = parse->model->texcoords;
-    return _glmExported(parse)
-               ? fillCoordinate<2, true, false>(parse, &counts.texcoords, counts.texcoordsEnd,
-                                                texcoords, "vt")
-               : fillCoordinate<2, false, false>(parse, &counts.texcoords, counts.texcoordsEnd,
-                                                 texcoords, "vt");
+    return fillKind<2, false>(parse, &counts.texcoords, counts.texcoordsEnd,
+                              parse->model->texcoords, "vt");
 }
 
 }  // namespace glm_detail

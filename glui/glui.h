@@ -24,7 +24,11 @@
 
 // The header is C11 as well as C++. Only the names marked VARNEL_GLUI_API are exported
 // from the shared library.
+#if defined(__GNUC__)
 #define VARNEL_GLUI_API __attribute__((visibility("default")))
+#else
+#define VARNEL_GLUI_API
+#endif
 #ifdef __cplusplus
 extern "C" {
 #endif

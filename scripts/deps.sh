@@ -22,8 +22,9 @@ install_missing() {
         DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 }
 
-# What building the library, the sliders, the demo and the manual pages needs.
-BUILD_PACKAGES=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri python3)
+# What building the library, the sliders, the demo, the viewer (which reads and writes its
+# images with stb_image) and the manual pages needs.
+BUILD_PACKAGES=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libstb-dev python3)
 # What the tests add: GoogleTest, a virtual X server and X input, Python for the demo's
 # end-to-end tests and the model generator, pkg-config and groff for the install test, and
 # valgrind for the reader's memcheck run.

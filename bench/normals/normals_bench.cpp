@@ -1,11 +1,14 @@
 // normals_bench: facet and vertex normals of the library on a generated height-field
 // mesh, beside a plain area-weighted accumulation loop (one normal per vertex, no
 // crease angle) and beside the same crease-angle algorithm built on linked lists with
-// one allocation per corner. Prints the median, min and max time of each and the ratios, and fails
-// unless the library's vertex normals and numbering equal the linked lists' and its
-// facet normals equal those of the vector helpers, bit for bit.
+// one allocation per corner; and the smoothing-group normals with every triangle in one
+// group. Prints the median, min and max time of each and the ratios, and fails unless the
+// library's vertex normals and numbering equal the linked lists' and its facet normals
+// equal those of the vector helpers, bit for bit, and the one-group smoothing normals equal
+// the vertex normals at a crease angle of 180.
 //   normals_bench [GRID-SIDE [RUNS [ANGLE]]]
-// defaults: 1001 vertices a side (2,000,000 triangles), 11 runs, a crease angle of 30.
+// defaults: 1001 vertices a side (2,000,000 triangles), 11 runs, a crease angle of 90;
+// 3742 a side gives 27,993,362 triangles.
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +59,7 @@ void freeHeightField(GlmModel* m) {
     std::free(m->normals);
     std::free(m->facetnorms);
     std::free(m->triangles);
+    std::free(m->smoothing);
     std::free(m);
 }
 
@@ -113,19 +117,49 @@ void report(const char* name, const Timing& t, const Timing& plain) {
 int main(int argc, char** argv) {
     const uint32_t side = argc > 1 ? static_cast<uint32_t>(std::atoi(argv[1])) : 1001;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 11;
-    const float angle = argc > 3 ? static_cast<float>(std::atof(argv[3])) : 30.0f;
+    const float angle = argc > 3 ? static_cast<float>(std::atof(argv[3])) : 90.0f;
     GlmModel* model = heightField(side);
     std::printf("mesh: %u vertices, %u triangles; crease angle %g; median of %d runs\n",
                 model->vertexcount, model->trianglecount, angle, runs);
 
+    // The same mesh in one smoothing group: the averaging of the widest crease angle.
+    GlmModel* grouped = heightField(side);
+    grouped->smoothing =
+        static_cast<uint32_t*>(std::malloc(grouped->trianglecount * sizeof(uint32_t)));
+    for (uint32_t t = 0; t < grouped->trianglecount; ++t) grouped->smoothing[t] = 1;
+
+    // Run by run side by side, so that a busy spell of the machine falls on all of them;
+    // the ratios are also taken run by run and their median printed.
     volatile float sink = 0;
-    Timing plain = timeRuns(runs, [&] { sink = sink + plainAreaWeighted(model)[3]; });
-    // The library first, so that its first run meets memory it has not touched before.
-    Timing library = timeRuns(runs, [&] {
-        glmComputeFacetNormals(model);
-        glmVertexNormals(model, angle);
-    });
-    Timing facets = timeRuns(runs, [&] { glmComputeFacetNormals(model); });
+    std::vector<double> plainMs, libraryMs, smoothingMs, facetsMs;
+    auto time = [](std::vector<double>* samples, auto&& body) {
+        const varnel_bench::Clock::time_point start = varnel_bench::Clock::now();
+        body();
+        samples->push_back(varnel_bench::elapsedMs(start));
+    };
+    for (int run = 0; run < std::max(runs, 1); ++run) {
+        time(&plainMs, [&] { sink = sink + plainAreaWeighted(model)[3]; });
+        time(&libraryMs, [&] {
+            glmComputeFacetNormals(model);
+            glmVertexNormals(model, angle);
+        });
+        time(&smoothingMs, [&] {
+            glmComputeFacetNormals(grouped);
+            glmSmoothingNormals(grouped);
+        });
+        time(&facetsMs, [&] { glmComputeFacetNormals(model); });
+    }
+    auto pairedRatio = [&](const std::vector<double>& samples) {
+        std::vector<double> ratios;
+        for (size_t r = 0; r < samples.size(); ++r) ratios.push_back(samples[r] / plainMs[r]);
+        return varnel_bench::summarize(ratios).median;
+    };
+    const double libraryRatio = pairedRatio(libraryMs), smoothingRatio = pairedRatio(smoothingMs);
+    Timing plain = varnel_bench::summarize(plainMs), library = varnel_bench::summarize(libraryMs),
+           smoothing = varnel_bench::summarize(smoothingMs),
+           facets = varnel_bench::summarize(facetsMs);
+    glmComputeFacetNormals(model);
+    glmVertexNormals(model, angle);
     linked::LinkedResult linked;
     Timing lists =
         timeRuns(std::max(1, runs / 4), [&] { linked = linked::linkedListNormals(model, angle); });
@@ -138,17 +172,33 @@ int main(int argc, char** argv) {
         for (int k = 0; k < 3; ++k)
             same = same && model->triangles[t].normalidx[k] == linked.indices[3 * t + k];
 
+    glmVertexNormals(model, 180);
+    bool sameSmooth =
+        grouped->normalcount == model->normalcount &&
+        std::memcmp(grouped->normals, model->normals,
+                    3 * (static_cast<size_t>(model->normalcount) + 1) * sizeof(float)) == 0;
+    for (uint32_t t = 0; sameSmooth && t < model->trianglecount; ++t)
+        sameSmooth = std::memcmp(grouped->triangles[t].normalidx, model->triangles[t].normalidx,
+                                 sizeof model->triangles[t].normalidx) == 0;
+    freeHeightField(grouped);
     std::printf("%-44s %11s %7s  %8s %8s\n", "", "median", "ratio", "min", "max");
     report("plain area-weighted loop", plain, plain);
     report("glmComputeFacetNormals", facets, plain);
     report("glmComputeFacetNormals + glmVertexNormals", library, plain);
+    report("glmComputeFacetNormals + glmSmoothingNormals", smoothing, plain);
     report("linked lists, a heap link a corner (no facets)", lists, plain);
-    std::printf("goal: glmComputeFacetNormals + glmVertexNormals within 5x the plain loop: %s\n",
-                library.median <= 5 * plain.median ? "met" : "NOT MET");
+    std::printf("goal: facet plus vertex normals within 2x the plain loop: %s (%.2fx run by run)\n",
+                libraryRatio <= 2 ? "met" : "NOT MET", libraryRatio);
+    std::printf(
+        "goal: facet plus smoothing-group normals within 2x the plain loop: %s (%.2fx run by "
+        "run)\n",
+        smoothingRatio <= 2 ? "met" : "NOT MET", smoothingRatio);
     std::printf("normals: %u; same normals and numbering as the linked lists: %s\n",
                 model->normalcount, same ? "yes" : "NO");
     std::printf("facet normals the same as one triangle at a time: %s\n",
                 sameFacets ? "yes" : "NO");
+    std::printf("one smoothing group the same as a crease angle of 180: %s\n",
+                sameSmooth ? "yes" : "NO");
     freeHeightField(model);
-    return same && sameFacets ? 0 : 1;
+    return same && sameFacets && sameSmooth ? 0 : 1;
 }

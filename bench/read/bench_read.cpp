@@ -9,7 +9,8 @@
 // resident memory (which counts a mapped file's pages as well as the heap). The loaders
 // take turns within each round, so drift in the machine's speed falls on all of them alike;
 // each figure is the median of the rounds, with the fastest and slowest beside it. Ratios
-// are to glmReadOBJ (one thread); glmLoadOBJ is the same reading on one thread per core. With
+// are to glmReadOBJ (one thread); glmLoadOBJ is the same reading on one thread per core, and
+// glmFromMemory is glmLoadOBJFromMemory on the file's bytes, read whole first. With
 // several files, a last table gives the cost per MB of each, from the smallest file to the largest,
 // to show whether a loader's cost is linear in the file.
 //

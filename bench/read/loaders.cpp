@@ -58,6 +58,27 @@ uint64_t loadGlmThreads(const char* path) {
     return triangles;
 }
 
+// glmLoadOBJFromMemory on the file's bytes, read whole into one allocation first as an
+// archive's or a network's would be (the time includes that reading and the peak its
+// bytes), with the same rules and threads as glmLoadOBJ.
+uint64_t loadGlmMemory(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) failLoad("glmFromMemory", path, "cannot open");
+    std::fseek(file, 0, SEEK_END);
+    std::vector<char> bytes(size_t(std::ftell(file)));
+    std::rewind(file);
+    if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
+        failLoad("glmFromMemory", path, "cannot read");
+    std::fclose(file);
+    GlmLoadOptions options{GLM_LOAD_EXACT, 0, nullptr, nullptr, nullptr, nullptr};
+    char* error = nullptr;
+    GlmModel* model = glmLoadOBJFromMemory(bytes.data(), bytes.size(), path, &options, &error);
+    if (!model) failLoad("glmFromMemory", path, error ? error : "out of memory");
+    uint64_t triangles = model->trianglecount;
+    glmFreeModel(model);
+    return triangles;
+}
+
 #if VARNEL_HAVE_FAST_OBJ
 // fast_obj keeps polygons: a face of n corners counts as the n - 2 triangles of its fan.
 uint64_t loadFastObj(const char* path) {
@@ -143,6 +164,7 @@ uint64_t readFloor(const char* path) {
 const ReadLoader kReadLoaders[] = {
     {"glmReadOBJ", loadGlm, "triangles", "", false},
     {"glmLoadOBJ", loadGlmThreads, "triangles", "", false},
+    {"glmFromMemory", loadGlmMemory, "triangles", "", false},
 #if VARNEL_HAVE_FAST_OBJ
     {"fast_obj", loadFastObj, "triangles", "", false},
 #else

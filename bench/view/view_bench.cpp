@@ -1,13 +1,15 @@
-// view_bench: what one frame of varnel-view costs on a model, in wall time up to
-// glFinish: the first frame, which records the display lists; a frame while the model
-// turns, which replays them; and, for comparison, the same model sent with glmDraw in
-// immediate mode every frame, as it would be without the lists.
+// view_bench: what a frame of varnel-view costs on a model, in wall time up to glFinish,
+// drawn from client vertex arrays as the viewer draws it and, for comparison, from
+// display lists recorded with glmCompileList, as the viewer drew it before:
+// the first frame (which builds the arrays or records the lists) and a frame while the
+// model turns (which sends the arrays again or replays the lists), with their ratios.
 //   view_bench FILE.obj [FRAMES]    needs an X display; FRAMES defaults to 20
 // A generated 2,000,000-triangle grid: the reader benchmark's bench_read_data target.
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,40 +18,55 @@
 
 #include "bench/support/timing.h"
 #include "view/controls.h"
+#include "view/loader.h"
+#include "view/overlay.h"
 #include "view/render.h"
+#include "view/scene.h"
 #include "view/state.h"
-#include "view/texture.h"
 
 namespace {
 
 using varnel_bench::Clock;
 using varnel_bench::elapsedMs;
 
-// One frame as varnel-view draws it after a small turn, in milliseconds.
-double turningFrame() {
+void smallTurn() {
     view.dragButton = GLUT_LEFT_BUTTON;
     view.lastX = 0;
     view.lastY = 0;
     viewMotion(3, 1);
+}
+
+// One frame as varnel-view draws it after a small turn, in milliseconds.
+double arraysFrame() {
+    smallTurn();
     const Clock::time_point start = Clock::now();
     viewDisplay();
     return elapsedMs(start);
 }
 
-// The same picture without display lists: every triangle sent again.
-double immediateFrame() {
+// The same frame drawn by replaying a display list of the model, as the viewer did.
+uint32_t list = 0;
+
+double listFrame() {
+    smallTurn();
     const Clock::time_point start = Clock::now();
+    glViewport(0, 0, view.width, view.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(30.0, static_cast<double>(view.width) / view.height, 0.3, 20.0);
+    gluPerspective(30.0, static_cast<double>(view.width) / view.height, view.distance * 0.05,
+                   view.distance + 10.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glTranslatef(0, 0, -view.distance);
+    glTranslatef(view.pan[0], view.pan[1], -view.distance);
     glMultMatrixf(view.rotation);
-    uint32_t mode = GLM_MODE_SMOOTH;
-    if (view.model->materials) mode |= GLM_MODE_MATERIAL;
-    glmDraw(view.model, mode);
+    if (!list) {
+        uint32_t mode = GLM_MODE_SMOOTH;
+        if (view.model->materials) mode |= GLM_MODE_MATERIAL;
+        list = glmCompileList(view.model, mode);
+    }
+    glCallList(list);
+    viewDrawOverlay();
     glutSwapBuffers();
     glFinish();
     return elapsedMs(start);
@@ -73,40 +90,47 @@ int main(int argc, char** argv) {
     const int frames = argc == 3 ? std::max(1, std::atoi(argv[2])) : 20;
     std::string error;
     const Clock::time_point loadStart = Clock::now();
-    if (!viewLoadModel(argv[1], false, &error)) {
+    ViewScene* scene = viewLoadScene(argv[1], false, view.creaseAngle, &error, nullptr);
+    if (!scene) {
         std::fprintf(stderr, "view_bench: %s\n", error.c_str());
         return 1;
     }
     const double loadMs = elapsedMs(loadStart);
-    viewReadTextures();
     glutInitWindowSize(view.width, view.height);
     glutInitWindowPosition(64, 64);
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH);
     glutCreateWindow("varnel-view bench");
     viewInitGL();
-    viewUploadTextures();
     glutDisplayFunc([] {});  // frames are drawn here, not from the event loop
     glutReshapeFunc(viewReshape);
+    viewShowScene(scene);
     glutMainLoopEvent();  // the window is shown and sized
 
-    const Clock::time_point recordStart = Clock::now();
+    // Lists first: the arrays' first frame then finds no cache the other way warmed.
+    Clock::time_point start = Clock::now();
+    listFrame();
+    const double listFirst = elapsedMs(start);
+    const varnel_bench::Timing listTurn = timeFrames(listFrame, frames);
+    glDeleteLists(list, 1);
+    start = Clock::now();
     viewDisplay();
-    const double recordMs = elapsedMs(recordStart);
-    const varnel_bench::Timing turn = timeFrames(turningFrame, frames);
-    const varnel_bench::Timing immediate = timeFrames(immediateFrame, frames);
-    std::printf("%s: %u triangles, %s\n", view.name.c_str(), view.model->trianglecount,
-                glGetString(GL_RENDERER) ? reinterpret_cast<const char*>(glGetString(GL_RENDERER))
-                                         : "unknown renderer");
+    const double arraysFirst = elapsedMs(start);
+    const varnel_bench::Timing arraysTurn = timeFrames(arraysFrame, frames);
+
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::printf("%s: %u triangles, %s\n", scene->name.c_str(), view.model->trianglecount,
+                renderer ? renderer : "unknown renderer");
     std::printf("  read and prepared   %9.1f ms\n", loadMs);
-    std::printf("  first frame         %9.1f ms  (records the display lists)\n", recordMs);
+    std::printf("                       arrays      lists   arrays / lists\n");
     std::printf(
-        "  turning frame       %9.1f ms  (replays them; median of %d, min %.1f, max %.1f)\n",
-        turn.median, frames, turn.min, turn.max);
+        "  first frame        %9.1f  %9.1f   %6.2f   (builds the arrays, records the "
+        "lists)\n",
+        arraysFirst, listFirst, arraysFirst / listFirst);
     std::printf(
-        "  immediate frame     %9.1f ms  (glmDraw every frame; median of %d, min %.1f, "
-        "max %.1f)\n",
-        immediate.median, frames, immediate.min, immediate.max);
-    std::printf("  lists / immediate   %9.2f  (medians)\n", turn.median / immediate.median);
+        "  turning frame      %9.1f  %9.1f   %6.2f   (medians of %d; min %.1f and "
+        "%.1f, max %.1f and %.1f)\n",
+        arraysTurn.median, listTurn.median, arraysTurn.median / listTurn.median, frames,
+        arraysTurn.min, listTurn.min, arraysTurn.max, listTurn.max);
     return 0;
 }

@@ -19,6 +19,10 @@ import time
 import unittest
 from dataclasses import dataclass, field
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xwindow  # noqa: E402
+from xwindow import Picture, wait_until, xdotool  # noqa: E402,F401  (the tests use them as ds.*)
+
 # Set from the command line by run_tests().
 DEMO = None      # path of varnel-demo
 XGRAB = None     # path of varnel-xgrab
@@ -58,23 +62,9 @@ def run_tests():
     parser.add_argument("--timeout", type=float, default=60.0, help="seconds for one wait")
     args, rest = parser.parse_known_args()
     global DEMO, XGRAB, MODELS, TIMEOUT
-    TIMEOUT = args.timeout
+    TIMEOUT = xwindow.TIMEOUT = args.timeout
     DEMO, XGRAB, MODELS = (os.path.abspath(p) for p in (args.demo, args.xgrab, args.models))
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
-
-
-def wait_until(predicate, what, timeout=None):
-    """Polls predicate until it returns a true value, which is returned; fails after timeout."""
-    deadline = time.monotonic() + (timeout or TIMEOUT)
-    delay = 0.01
-    while True:
-        result = predicate()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise AssertionError("timed out waiting for " + what)
-        time.sleep(delay)
-        delay = min(delay * 2, 0.2)
 
 
 # ---------------------------------------------------------------- the running demo
@@ -196,10 +186,6 @@ def child_windows(window):
 # ---------------------------------------------------------------- X input
 
 
-def xdotool(*args):
-    subprocess.run(["xdotool"] + [str(a) for a in args], check=True, timeout=TIMEOUT)
-
-
 def point_at(demo, x, y):
     """Moves the pointer to window pixel (x, y), counted from the window's top left."""
     xdotool("mousemove", demo.origin[0] + x, demo.origin[1] + y)
@@ -227,28 +213,9 @@ def press_keys(demo, keys):
 # ---------------------------------------------------------------- screenshots
 
 
-@dataclass
-class Picture:
-    width: int
-    height: int
-    rgb: bytes   # rows from the top, three bytes a pixel
-
-
-def pixel(picture, x, y):
-    offset = 3 * (y * picture.width + x)
-    return tuple(picture.rgb[offset:offset + 3])
-
-
 def grab(demo):
     """A screenshot of the demo's window, its subwindows included."""
-    with tempfile.TemporaryDirectory() as scratch:
-        path = os.path.join(scratch, "window.ppm")
-        subprocess.run([XGRAB, path, str(demo.window)], check=True, timeout=TIMEOUT)
-        with open(path, "rb") as ppm:
-            data = ppm.read()
-    match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
-    width, height = int(match.group(1)), int(match.group(2))
-    return Picture(width, height, data[match.end():match.end() + 3 * width * height])
+    return xwindow.grab(XGRAB, demo.window)
 
 
 def save_picture(picture, name):
@@ -267,7 +234,7 @@ def colour_near(picture, x, y, expected, radius, tolerance=1):
     """True when a pixel within `radius` (a square) of (x, y) has the expected colour."""
     for py in range(max(0, y - radius), min(picture.height, y + radius + 1)):
         for px in range(max(0, x - radius), min(picture.width, x + radius + 1)):
-            if near(pixel(picture, px, py), expected, tolerance):
+            if near(picture.pixel(px, py), expected, tolerance):
                 return True
     return False
 

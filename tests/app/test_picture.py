@@ -146,7 +146,7 @@ def check_marker(camera):
         for y in range(int(centre[1]) - reach, int(centre[1]) + reach + 1):
             for x in range(int(centre[0]) - reach, int(centre[0]) + reach + 1):
                 p = (x + 0.5, y + 0.5)
-                if ds.pixel(picture, x, y) == ds.MARKER_COLOUR and \
+                if picture.pixel(x, y) == ds.MARKER_COLOUR and \
                         not any(distance_to_segment(p, a, b) < 2 for a, b in apple):
                     red.append((p[0] - centre[0], p[1] - centre[1]))
         if len(red) < 3:
@@ -291,7 +291,7 @@ class PlacementTest(unittest.TestCase):
                             if math.hypot(x - centre[0], y - centre[1]) < marker_reach:
                                 continue
                             if math.hypot(x - offset[0], y - offset[1]) <= reach and \
-                                    ds.near(ds.pixel(picture, x, y), colour):
+                                    ds.near(picture.pixel(x, y), colour):
                                 count += 1
                     return [] if count >= 20 else [(name, "pixels of its colour", count)]
                 ds.poll_picture(self, demo, check, "project-model-" + name)
@@ -300,7 +300,7 @@ class PlacementTest(unittest.TestCase):
 def dolphins_centroid(picture):
     """The mean window position of the dolphins' colour, or None where it does not show."""
     found = [(x + 0.5, y + 0.5) for y in range(picture.height) for x in range(picture.width)
-             if ds.pixel(picture, x, y) == ds.DOLPHINS_COLOUR]
+             if picture.pixel(x, y) == ds.DOLPHINS_COLOUR]
     if not found:
         return None
     return (sum(x for x, _ in found) / len(found), sum(y for _, y in found) / len(found))
@@ -310,7 +310,7 @@ def dolphins_angle(camera, picture):
     """The spin angle at which the octahedron in the dolphins' place explains the most of
     their pixels in the picture, and the share of the pixels it explains."""
     pixels = [(x + 0.5, y + 0.5) for y in range(picture.height) for x in range(picture.width)
-              if ds.pixel(picture, x, y) == ds.DOLPHINS_COLOUR][::3]
+              if picture.pixel(x, y) == ds.DOLPHINS_COLOUR][::3]
 
     def share(angle):
         segments = edge_segments(camera, lambda p: ds.dolphins_place(angle, p), pieces=4)
@@ -356,7 +356,7 @@ class AnimationTest(unittest.TestCase):
         second = ds.wait_until(later_and_different, "a later, different picture")
 
         changed = [(x, y) for y in range(first.height) for x in range(first.width)
-                   if ds.pixel(first, x, y) != ds.pixel(second, x, y)]
+                   if first.pixel(x, y) != second.pixel(x, y)]
         elsewhere = [(x, y) for x, y in changed
                      if not any(math.hypot(x + 0.5 - cx, y + 0.5 - cy) < r
                                 for cx, cy, r in discs)]

@@ -44,7 +44,7 @@ def thumb_in_picture(picture, rect, vertical):
     A thumb released under the pointer may still show lit."""
     length = rect[3] if vertical else rect[2]
     for along in range(length):
-        colour = ds.pixel(picture, *to_window(rect, vertical, along, 10))
+        colour = picture.pixel(*to_window(rect, vertical, along, 10))
         if ds.near(colour, THUMB_FACE) or ds.near(colour, HOVERED_THUMB_FACE):
             return along + 17
     return None
@@ -168,7 +168,7 @@ class SliderPictureTest(unittest.TestCase):
                 trough_at = thumb - 150  # well clear of the thumb
 
                 def look(along, offsets, colours, what):
-                    found = [ds.pixel(picture, *to_window(rect, vertical, along, o))
+                    found = [picture.pixel(*to_window(rect, vertical, along, o))
                              for o in offsets]
                     for colour in colours:
                         if not any(ds.near(f, colour) for f in found):

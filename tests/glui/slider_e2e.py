@@ -12,10 +12,13 @@ import queue
 import statistics
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xwindow import xdotool  # noqa: E402
+import xwindow  # noqa: E402
 
 PROBE = None
 GRAB = None
@@ -27,32 +30,6 @@ HOVERED_FACE = (185, 166, 166)
 DARK_RAMP_0 = (70, 51, 51)
 LIGHT_RAMP_0 = (223, 204, 204)
 DARK_GRIPS = ((45, 26, 26), (83, 64, 64))  # plain and hovered
-
-
-def xdotool(*args, timeout=30):
-    return subprocess.run(["xdotool", *map(str, args)], check=True, capture_output=True,
-                          text=True, timeout=timeout).stdout
-
-
-class Screenshot:
-    def __init__(self, path):
-        with open(path, "rb") as f:
-            data = f.read()
-        fields, at = [], 0
-        while len(fields) < 4:
-            while data[at:at + 1].isspace():
-                at += 1
-            start = at
-            while not data[at:at + 1].isspace():
-                at += 1
-            fields.append(data[start:at])
-        assert fields[0] == b"P6", fields
-        self.width, self.height = int(fields[1]), int(fields[2])
-        self.pixels = data[at + 1:]
-
-    def pixel(self, x, y):
-        offset = (y * self.width + x) * 3
-        return tuple(self.pixels[offset:offset + 3])
 
 
 def near(shown, expected):
@@ -114,21 +91,19 @@ class Probe:
         return result
 
     def screenshot(self):
-        with tempfile.TemporaryDirectory() as folder:
-            path = os.path.join(folder, "shot.ppm")
-            subprocess.run([GRAB, path, self.window], check=True, timeout=30)
-            return Screenshot(path)
+        return xwindow.grab(GRAB, self.window)
 
     def wait_until_shown(self, problems, timeout=30):
         """Takes screenshots until `problems(shot)` lists none."""
-        deadline = time.monotonic() + timeout
-        while True:
-            found = problems(self.screenshot())
-            if not found:
-                return
-            if time.monotonic() > deadline:
-                raise AssertionError("; ".join(found))
-            time.sleep(0.1)
+        last = []
+
+        def passes():
+            last[:] = problems(self.screenshot())
+            return not last
+        try:
+            xwindow.wait_until(passes, "the picture", timeout)
+        except AssertionError:
+            raise AssertionError("; ".join(last))
 
     def close(self):
         self.process.kill()

@@ -227,6 +227,152 @@ TEST(VertexNormals, AgreeWithLinkedListsOnRandomMeshes) {
     }
 }
 
+// Smoothing groups: group g of triangle t in smoothing[t], or none.
+void setSmoothing(GlmModel* m, const std::vector<uint32_t>& groups) {
+    std::free(m->smoothing);
+    m->smoothing = nullptr;
+    if (groups.empty()) return;
+    m->smoothing = static_cast<uint32_t*>(std::malloc(groups.size() * sizeof(uint32_t)));
+    std::copy(groups.begin(), groups.end(), m->smoothing);
+}
+
+std::string smoothingNormals(GlmModel* m) {
+    testing::internal::CaptureStderr();
+    glmSmoothingNormals(m);
+    return testing::internal::GetCapturedStderr();
+}
+
+// The unit cube, two triangles a face, counter-clockwise seen from outside.
+fixture::Owned cube() {
+    const std::vector<Vec3> v = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                 {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    const std::vector<Corners> t = {{1, 3, 2}, {1, 4, 3}, {5, 6, 7}, {5, 7, 8},
+                                    {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6},
+                                    {3, 4, 8}, {3, 8, 7}, {4, 1, 5}, {4, 5, 8}};
+    fixture::Owned m(fixture::model(v, t));
+    glmComputeFacetNormals(m.get());
+    return m;
+}
+
+TEST(SmoothingNormals, GroupZeroOrNoGroupsKeepEachFacetsNormal) {
+    // "s off" on every face, and a file that names no group: flat, one normal per corner.
+    for (bool named : {true, false}) {
+        SCOPED_TRACE(named ? "s off" : "no smoothing groups");
+        fixture::Owned m = cube();
+        setSmoothing(m.get(), named ? std::vector<uint32_t>(12, 0) : std::vector<uint32_t>{});
+        EXPECT_EQ(smoothingNormals(m.get()), "");
+        ASSERT_EQ(m->normalcount, 36u);
+        std::vector<uint32_t> seen;
+        for (uint32_t t = 0; t < 12; ++t)
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t n = m->triangles[t].normalidx[k];
+                ASSERT_GE(n, 1u);
+                ASSERT_LE(n, 36u);
+                EXPECT_EQ(fixture::normal(m.get(), n), fixture::facetNormal(m.get(), t + 1));
+                seen.push_back(n);
+            }
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());  // none shared
+    }
+}
+
+TEST(SmoothingNormals, OneGroupIsSmoothAsTheWidestCreaseAngle) {
+    // A sphere of 8 bands by 12 sectors, fans at the poles, every triangle in group 1.
+    std::vector<Vec3> vertices = {{0, 0, 1}};
+    const int bands = 8, sectors = 12;
+    for (int b = 1; b < bands; ++b)
+        for (int s = 0; s < sectors; ++s) {
+            const double polar = M_PI * b / bands, azimuth = 2 * M_PI * s / sectors;
+            vertices.push_back({float(std::sin(polar) * std::cos(azimuth)),
+                                float(std::sin(polar) * std::sin(azimuth)),
+                                float(std::cos(polar))});
+        }
+    vertices.push_back({0, 0, -1});
+    const uint32_t south = uint32_t(vertices.size());
+    auto at = [&](int b, int s) { return uint32_t(2 + (b - 1) * sectors + (s % sectors)); };
+    std::vector<Corners> triangles;
+    for (int s = 0; s < sectors; ++s) {
+        triangles.push_back({1, at(1, s), at(1, s + 1)});
+        for (int b = 1; b + 1 < bands; ++b) {
+            triangles.push_back({at(b, s), at(b + 1, s), at(b + 1, s + 1)});
+            triangles.push_back({at(b, s), at(b + 1, s + 1), at(b, s + 1)});
+        }
+        triangles.push_back({at(bands - 1, s), south, at(bands - 1, s + 1)});
+    }
+    fixture::Owned smooth(fixture::model(vertices, triangles));
+    fixture::Owned creased(fixture::model(vertices, triangles));
+    glmComputeFacetNormals(smooth.get());
+    glmComputeFacetNormals(creased.get());
+    setSmoothing(smooth.get(), std::vector<uint32_t>(triangles.size(), 1));
+    EXPECT_EQ(smoothingNormals(smooth.get()), "");
+    EXPECT_EQ(vertexNormals(creased.get(), 180), "");
+    EXPECT_EQ(smooth->normalcount, vertices.size());
+    EXPECT_EQ(normalsOf(smooth.get()), normalsOf(creased.get()));
+    EXPECT_EQ(indicesOf(smooth.get(), &GlmTriangle::normalidx),
+              indicesOf(creased.get(), &GlmTriangle::normalidx));
+}
+
+TEST(SmoothingNormals, GroupsMeetingAtAnEdgeKeepANormalEach) {
+    // The fold: triangle 0 (z = 0) in group 1, triangle 1 (y = 0) in group 2, sharing the edge
+    // from vertex 1 to 2. At each vertex the group of its highest-numbered triangle comes
+    // first, then the other group's normal.
+    fixture::Owned m = rightAngleFold();
+    setSmoothing(m.get(), {1, 2});
+    EXPECT_EQ(smoothingNormals(m.get()), "");
+    EXPECT_EQ(normalsOf(m.get()), (std::vector<Vec3>{kY, kZ, kY, kZ, kZ, kY}));
+    EXPECT_EQ(indicesOf(m.get(), &GlmTriangle::normalidx),
+              (std::vector<Corners>{{2, 4, 5}, {1, 6, 3}}));
+    // In one group they are averaged across the edge, as with a crease angle of 90.
+    setSmoothing(m.get(), {3, 3});
+    smoothingNormals(m.get());
+    EXPECT_EQ(
+        normalsOf(m.get()),
+        (std::vector<Vec3>{{0, kHalfRoot2, kHalfRoot2}, {0, kHalfRoot2, kHalfRoot2}, kZ, kY}));
+}
+
+// Each corner's normal from its definition, one corner at a time: its facet normal in group
+// 0, else the facets of its group at its vertex summed (in the order the triangles' corners
+// are taken, highest first) and normalised.
+Vec3 smoothingNormalOf(const GlmModel* m, uint32_t t, int k) {
+    const uint32_t vertex = m->triangles[t].vertexidx[k], group = m->smoothing[t];
+    if (group == 0) return fixture::facetNormal(m, t + 1);
+    float sum[3] = {0, 0, 0};
+    for (uint32_t u = m->trianglecount; u-- > 0;)
+        for (int c = 2; c >= 0; --c)
+            if (m->triangles[u].vertexidx[c] == vertex && m->smoothing[u] == group)
+                for (int a = 0; a < 3; ++a) sum[a] += m->facetnorms[3 * (u + 1) + a];
+    glm_detail::_glmNormalize(sum);
+    return {sum[0], sum[1], sum[2]};
+}
+
+TEST(SmoothingNormals, EveryCornerHasItsGroupsNormalOnRandomMeshes) {
+    std::mt19937 random(77);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const uint32_t nv = std::uniform_int_distribution<uint32_t>(3, 20)(random);
+        std::uniform_real_distribution<float> coordinate(-1, 1);
+        std::uniform_int_distribution<uint32_t> pick(1, nv), group(0, 3);
+        std::vector<Vec3> vertices(nv);
+        for (Vec3& v : vertices) v = {coordinate(random), coordinate(random), coordinate(random)};
+        std::vector<Corners> triangles(std::uniform_int_distribution<int>(1, 40)(random));
+        for (Corners& t : triangles) t = {pick(random), pick(random), pick(random)};
+        std::vector<uint32_t> groups(triangles.size());
+        for (uint32_t& g : groups) g = group(random);
+        fixture::Owned m(fixture::model(vertices, triangles));
+        glmComputeFacetNormals(m.get());
+        setSmoothing(m.get(), groups);
+        smoothingNormals(m.get());
+        for (uint32_t t = 0; t < m->trianglecount; ++t)
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t n = m->triangles[t].normalidx[k];
+                ASSERT_GE(n, 1u);
+                ASSERT_LE(n, m->normalcount);
+                EXPECT_EQ(fixture::normal(m.get(), n), smoothingNormalOf(m.get(), t, k))
+                    << "triangle " << t << " corner " << k;
+            }
+    }
+}
+
 struct FacetCase {
     const char* name;
     std::vector<Vec3> corners;
@@ -377,6 +523,9 @@ TEST(NormalsDeathTest, PreconditionsNameTheFailedExpression) {
                 message("model->vertices"));
     EXPECT_EXIT(glmVertexNormals(nullptr, 90), testing::KilledBySignal(SIGABRT), message("model"));
     EXPECT_EXIT(glmVertexNormals(noFacets.get(), 90), testing::KilledBySignal(SIGABRT),
+                message("model->facetnorms"));
+    EXPECT_EXIT(glmSmoothingNormals(nullptr), testing::KilledBySignal(SIGABRT), message("model"));
+    EXPECT_EXIT(glmSmoothingNormals(noFacets.get()), testing::KilledBySignal(SIGABRT),
                 message("model->facetnorms"));
     EXPECT_EXIT(glm_detail::_glmDot(nullptr, v), testing::KilledBySignal(SIGABRT), message("u"));
     EXPECT_EXIT(glm_detail::_glmDot(v, nullptr), testing::KilledBySignal(SIGABRT), message("v"));

@@ -162,16 +162,7 @@ TEST_P(Exported, EveryTriangleHasTheMaterialItsFaceWasGiven) {
     std::vector<std::string> warnings;
     for (const std::string& warning : c.warnings) warnings.push_back(expand(warning, dir_));
     EXPECT_EQ(log.messages, warnings);
-    // Every thread count gives the same model.
-    for (uint32_t threads : {0u, 4u}) {
-        GlmLoadOptions again = options;
-        again.threads = threads;
-        WarningLog quiet;
-        again.context = &quiet;
-        GlmModel* other = glmLoadOBJ(path.c_str(), &again, nullptr);
-        expectSameModel(other, model);
-        if (other) glmFreeModel(other);
-    }
+    expectEveryThreadCountAgrees(path, options, model);
     glmFreeModel(model);
 }
 

@@ -101,16 +101,7 @@ TEST_P(Statements, ExportedRulesKeepWhatTheFileHolds) {
     EXPECT_EQ(model->colors == nullptr, c.held.colors.empty());
     EXPECT_EQ(model->lines == nullptr, c.held.lines.empty());
     EXPECT_EQ(model->points == nullptr, c.held.points.empty());
-    // Every thread count gives the same model.
-    for (uint32_t threads : {0u, 3u}) {
-        GlmLoadOptions again = options;
-        again.threads = threads;
-        WarningLog quiet;
-        again.context = &quiet;
-        GlmModel* other = glmLoadOBJ(path.c_str(), &again, nullptr);
-        expectSameModel(other, model);
-        if (other) glmFreeModel(other);
-    }
+    expectEveryThreadCountAgrees(path, options, model);
     // The exact rules read none of it: the same triangles, and nothing else.
     GlmLoadOptions exact{GLM_LOAD_EXACT, 1, &WarningLog::collect, &log, nullptr, nullptr};
     GlmModel* plain = glmLoadOBJ(path.c_str(), &exact, nullptr);

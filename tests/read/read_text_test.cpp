@@ -88,7 +88,7 @@ TEST_F(Text, MemoryGivesTheWordsOfTheSameFileCutAnywhere) {
     std::string body = "v 1 2 3\r\ng name \\\nmore\n# " + std::string(80, 'c') + "\nf 1 2 3\n";
     body += "g a \\\r\nb\nvt 0.5 1e3\n\n\t\nv 4 5 6 \\\n7\ng last\r\nf 3 2 1 \\";
     ASSERT_GT(body.size(), 2 * glm_detail::kGlmTextSlack);
-    for (size_t block : {size_t(1), size_t(16), glm_detail::kGlmTextBlock}) {
+    for (size_t block : {size_t(1), size_t(16), size_t(4096)}) {  // 4096: the whole text at once
         for (size_t size = 0; size <= body.size(); ++size) {
             SCOPED_TRACE("block " + std::to_string(block) + ", size " + std::to_string(size));
             std::string cut = body.substr(0, size);

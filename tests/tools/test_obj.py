@@ -742,8 +742,8 @@ class ProgressTest(Fixture):
                 break
             shown += chunk
         os.close(master)
-        # The total, and the bytes and rate when the reading reported them.
-        self.assertRegex(shown, rb"reading [^\r]* done in \d+\.\d s( \([^)]*\))?\x1b\[K\r?\n")
+        # The total time, with the 16 bytes the reading reported and their rate.
+        self.assertRegex(shown, rb"reading [^\r]* done in \d+\.\d s \(16 B, \d+ B/s\)\x1b\[K\r?\n")
         self.assertEqual(process.returncode, 0)
 
     def test_a_pipe_gets_no_progress(self):

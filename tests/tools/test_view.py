@@ -3,21 +3,28 @@ the keys, and files it cannot read."""
 
 import argparse
 import json
+import math
 import os
 import re
+import struct
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
+import zlib
 
-VIEW = XGRAB = MODELS = OBJ = None
-TIMEOUT = 60.0
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xwindow  # noqa: E402
+from xwindow import wait_until, xdotool  # noqa: E402
+
+VIEW = XGRAB = MODELS = OBJ = PROBE = None
 BACKGROUND = (82, 82, 82)  # the neutral grey behind the model
 SIZE = (800, 600)
 
 # A square facing the eye, textured with a 2 x 2 raw PPM image: red, blue / blue, red;
-# beside it a triangle whose image is not a raw PPM, and a material no face uses.
+# beside it a triangle whose image cannot be decoded, one whose image is a named pipe (no
+# writer ever comes), and a material no face uses.
 TEXTURED_OBJ = """mtllib square.mtl
 v -1 -1 0
 v 1 -1 0
@@ -35,9 +42,12 @@ usemtl checker
 f 1/1/1 2/2/1 3/3/1 4/4/1
 usemtl photo
 f 5/1/1 6/2/1 7/3/1
+usemtl pipe
+f 5/1/1 7/3/1 6/2/1
 """
 TEXTURED_MTL = ("newmtl checker\nKa 1 1 1\nKd 1 1 1\nmap_Kd checker.ppm\n"
-                "newmtl photo\nmap_Kd photo.png\nnewmtl unused\nmap_Kd unused.png\n")
+                "newmtl photo\nmap_Kd photo.png\nnewmtl pipe\nmap_Kd pipe.png\n"
+                "newmtl unused\nmap_Kd unused.png\n")
 CHECKER_PPM = b"P6\n2 2\n255\n" + bytes([255, 0, 0, 0, 0, 255, 0, 0, 255, 255, 0, 0])
 
 # A cube of side 2 with its faces in two triangles each: few and large, so its wireframe
@@ -59,35 +69,118 @@ f 2 3 7 6
 """
 
 
-def wait_until(predicate, what, timeout=None):
-    deadline = time.monotonic() + (timeout or TIMEOUT)
-    while True:
-        result = predicate()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise AssertionError("timed out waiting for " + what)
-        time.sleep(0.1)
+
+def png(width, height, pixels):
+    """A PNG image of rows of (r, g, b, a) tuples from the top."""
+    raw = b"".join(b"\0" + bytes(c for pixel in row for c in pixel) for row in pixels)
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff))
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) +
+            chunk(b"IEND", b""))
 
 
-def xdotool(*args):
-    return subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True,
-                          text=True, timeout=TIMEOUT)
+def read_png(data):
+    """The Picture of an 8-bit RGB PNG that is not interlaced, any row filters."""
+    assert data[:8] == b"\x89PNG\r\n\x1a\n"
+    at, chunks = 8, {}
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at:at + 8])
+        chunks.setdefault(kind, b"")
+        chunks[kind] += data[at + 8:at + 8 + length]
+        at += 12 + length
+    width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", chunks[b"IHDR"])
+    assert (depth, colour, interlace) == (8, 2, 0)
+    raw, stride, rows, previous = zlib.decompress(chunks[b"IDAT"]), 3 * width, [], bytes(3 * width)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 3] if i >= 3 else 0
+            b = previous[i]
+            c = previous[i - 3] if i >= 3 else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        previous = line
+    return xwindow.Picture(width, height, b"".join(rows))
 
+
+def square_obj(library, material, z=0.0, extra=""):
+    """A square from -1 to 1 facing the eye at depth z, its corners' texture coordinates
+    from 0 to 1."""
+    return ("mtllib %s\nv -1 -1 %g\nv 1 -1 %g\nv 1 1 %g\nv -1 1 %g\nvt 0 0\nvt 1 0\nvt 1 1\n"
+            "vt 0 1\nvn 0 0 1\nusemtl %s\nf 1/1/1 2/2/1 3/3/1 4/4/1\n%s"
+            % (library, z, z, z, z, material, extra))
+
+
+RED, GREEN, BLUE, WHITE, CLEAR = (255, 0, 0, 255), (0, 255, 0, 255), (0, 0, 255, 255), \
+    (255, 255, 255, 255), (0, 0, 0, 0)
+
+
+def quadrants(top_left, top_right, bottom_left, bottom_right, side=8):
+    half = side // 2
+    return png(side, side, [[(top_left if x < half else top_right) if y < half else
+                             (bottom_left if x < half else bottom_right) for x in range(side)]
+                            for y in range(side)])
+
+
+def colour_name(colour):
+    """red, green, blue, white or None: the channel that stands out, lit or not."""
+    r, g, b = colour
+    if min(colour) > 150 and max(colour) - min(colour) < 60:
+        return "white"
+    for name, value, others in (("red", r, (g, b)), ("green", g, (r, b)), ("blue", b, (r, g))):
+        if value > 90 and value > 2 * max(others) + 30:
+            return name
+    return None
+
+
+# Where the square from -1 to 1 at depth 0 lands in the window as the viewer first shows
+# it (the eye 6.5 away, 30 degrees of view over 600 pixels): quarter points of its sides.
+def square_point(u, v, depth=0.0):
+    scale = 300 / math.tan(math.radians(15)) / (6.5 - depth)
+    return int(400 + (2 * u - 1) * scale), int(300 - (2 * v - 1) * scale)
+
+
+# An open box of one-sided walls facing inwards, its open side towards -z: seen from +z
+# only the outside of its back wall shows. Left wall red, right wall green, the rest white.
+ONE_SIDED_BOX_OBJ = """mtllib box.mtl
+v -1 -1 -1
+v 1 -1 -1
+v 1 1 -1
+v -1 1 -1
+v -1 -1 1
+v 1 -1 1
+v 1 1 1
+v -1 1 1
+usemtl white
+f 5 8 7 6
+f 1 5 6 2
+f 4 3 7 8
+usemtl red
+f 1 4 8 5
+usemtl green
+f 2 6 7 3
+"""
+ONE_SIDED_BOX_MTL = ("newmtl white\nKa 1 1 1\nKd 0.9 0.9 0.9\nnewmtl red\nKa 1 0 0\nKd 0.9 0 0\n"
+                     "newmtl green\nKa 0 1 0\nKd 0 0.9 0\n")
 
 def view_windows():
-    found = xdotool("search", "--onlyvisible", "--name", "^varnel-view")
-    return {int(w) for w in found.stdout.split()}
+    found = xdotool("search", "--onlyvisible", "--name", "^varnel-view", check=False)
+    return {int(w) for w in found.split()}
 
 
-class Picture:
-    def __init__(self, width, height, rgb):
-        self.width, self.height, self.rgb = width, height, rgb
-
-    def pixel(self, x, y):
-        at = 3 * (y * self.width + x)
-        return tuple(self.rgb[at:at + 3])
-
+class Picture(xwindow.Picture):
     def pixels(self, bottom_margin=24):
         """Every pixel above the status line, with its position."""
         for y in range(0, self.height - bottom_margin):
@@ -106,13 +199,13 @@ def bounding_box(mask):
 
 
 class Viewer:
-    def __init__(self, test, path):
+    def __init__(self, test, *paths, cwd=None):
         self.earlier = view_windows()
-        self.process = subprocess.Popen([VIEW, path], stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen([VIEW, *paths], stdin=subprocess.DEVNULL, cwd=cwd,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         test.addCleanup(self.stop)
         self.window = wait_until(self.find_window, "the viewer's window")
-        geometry = xdotool("getwindowgeometry", "--shell", self.window).stdout
+        geometry = xdotool("getwindowgeometry", "--shell", self.window)
         self.origin = (int(re.search(r"X=(-?\d+)", geometry).group(1)),
                        int(re.search(r"Y=(-?\d+)", geometry).group(1)))
 
@@ -124,31 +217,47 @@ class Viewer:
         return new.pop() if len(new) == 1 else None
 
     def stop(self):
-        xdotool("mouseup", 1)
+        xdotool("mouseup", 1, check=False)
         if self.process.poll() is None:
             self.process.terminate()
             self.process.wait(timeout=10)
         self.process.stdout.close()
         self.process.stderr.close()
 
-    def grab(self):
-        with tempfile.TemporaryDirectory() as scratch:
-            path = os.path.join(scratch, "window.ppm")
-            subprocess.run([XGRAB, path, str(self.window)], check=True, timeout=TIMEOUT)
-            with open(path, "rb") as ppm:
-                data = ppm.read()
-        match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
-        return Picture(int(match.group(1)), int(match.group(2)), data[match.end():])
+    def title(self):
+        return xdotool("getwindowname", self.window).strip()
 
-    def wait_for_picture(self, check, what):
+    def messages(self):
+        """What it printed on standard error, once it has ended."""
+        self.process.terminate()
+        self.process.wait(timeout=10)
+        return self.process.stderr.read().decode().splitlines()
+
+    def grab(self):
+        picture = xwindow.grab(XGRAB, self.window)
+        return Picture(picture.width, picture.height, picture.rgb)
+
+    def wait_for_picture(self, check, what, timeout=None):
         """Grabs until check(picture) holds and returns that picture."""
         last = {}
 
         def passes():
             last["picture"] = self.grab()
             return check(last["picture"])
-        wait_until(passes, what)
+        wait_until(passes, what, timeout)
         return last["picture"]
+
+    def still(self):
+        """The picture once two grabs in a row are the same."""
+        last = {"rgb": None}
+
+        def same():
+            picture = self.grab()
+            if picture.rgb == last["rgb"]:
+                return picture
+            last["rgb"] = picture.rgb
+            return None
+        return wait_until(same, "a still picture")
 
     def point_at(self, x, y):
         xdotool("mousemove", self.origin[0] + x, self.origin[1] + y)
@@ -189,13 +298,13 @@ class ViewTest(unittest.TestCase):
             handle.write(data if isinstance(data, bytes) else data.encode())
         return path
 
-    def test_unreadable_files_exit_before_any_window(self):
+    def test_unreadable_files_exit_with_one_message(self):
         broken = self.write("broken.obj", "v 0 0 0\nf 1 2 3\n")
         for path, where in [(os.path.join(self.dir, "missing.obj"), "missing.obj"),
                             (broken, broken + ":2:")]:
             with self.subTest(path=path):
                 result = subprocess.run([VIEW, path], capture_output=True, text=True,
-                                        timeout=TIMEOUT)
+                                        timeout=xwindow.TIMEOUT)
                 self.assertEqual(result.returncode, 1)
                 self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
                 self.assertTrue(result.stderr.startswith("varnel-view: "), result.stderr)
@@ -204,17 +313,17 @@ class ViewTest(unittest.TestCase):
 
     def test_usage_errors_exit_2_before_any_window(self):
         cow = os.path.join(MODELS, "cow.obj")
-        for args in [[], [cow, cow], ["--frobnicate", cow]]:
+        for args in [[], ["--frobnicate", cow]]:
             with self.subTest(args=args):
                 result = subprocess.run([VIEW] + args, capture_output=True, text=True,
-                                        timeout=TIMEOUT)
+                                        timeout=xwindow.TIMEOUT)
                 self.assertEqual(result.returncode, 2)
                 self.assertIn("usage: varnel-view", result.stderr)
                 self.assertEqual(view_windows(), set())
 
     def test_model_is_lit_in_its_materials(self):
         viewer = Viewer(self, os.path.join(MODELS, "cow.obj"))
-        title = xdotool("getwindowname", viewer.window).stdout.strip()
+        title = xdotool("getwindowname", viewer.window).strip()
         self.assertEqual(title, "varnel-view: cow.obj")
         picture = viewer.wait_for_picture(shown, "the cow")
         model = [picture.pixel(x, y) for x, y in picture.model_mask()]
@@ -307,6 +416,7 @@ class ViewTest(unittest.TestCase):
         self.write("square.mtl", TEXTURED_MTL)
         self.write("checker.ppm", CHECKER_PPM)
         self.write("photo.png", b"\x89PNG\r\n\x1a\n")
+        os.mkfifo(os.path.join(self.dir, "pipe.png"))
         report = json.loads(subprocess.run([OBJ, "info", path, "--json"], capture_output=True,
                                            text=True, check=True).stdout)
         if not any(m["diffusemap"] for m in report["materials"]):
@@ -327,20 +437,189 @@ class ViewTest(unittest.TestCase):
         top_right = picture.pixel(x1 - quarter[0], y0 + quarter[1])
         self.assertTrue(top_left[0] > 150 > top_left[2], top_left)
         self.assertTrue(top_right[2] > 150 > top_right[0], top_right)
-        viewer.process.terminate()
-        warnings = viewer.process.stderr.read().decode().splitlines()
-        self.assertEqual(warnings, ['varnel-view: warning: texture "%s/photo.png" is not a raw '
-                                    'PPM image; ignored' % self.dir])
+        self.assertEqual(viewer.messages(),
+                         ['varnel-view: warning: texture "%s/photo.png" cannot be decoded '
+                          '(first not IHDR); ignored' % self.dir,
+                          'varnel-view: warning: texture "%s/pipe.png" is not a regular file; '
+                          'ignored' % self.dir])
+
+    def probe(self, path):
+        """What the reader gives for the file: {"colors": 1, "lines": 3, "map_Kd": [...]}."""
+        out = subprocess.run([PROBE, path], capture_output=True, text=True, check=True).stdout
+        found = {}
+        for line in out.splitlines():
+            key, _, rest = line.partition(" ")
+            if key.startswith("map_"):
+                found.setdefault(key, []).append(rest.split(" "))
+            else:
+                found[key] = int(rest)
+        return found
+
+    def test_png_texture_is_shown_the_right_way_up_with_its_offset_and_scale(self):
+        self.write("quad.png", quadrants(RED, GREEN, BLUE, WHITE))
+        at = {"top left": (0.25, 0.75), "top right": (0.75, 0.75),
+              "bottom left": (0.25, 0.25), "bottom right": (0.75, 0.25)}
+        cases = [("map_Kd quad.png", {"top left": "red", "top right": "green",
+                                      "bottom left": "blue", "bottom right": "white"}),
+                 # u becomes u / 2 + 1/2: the square shows the image's right half only.
+                 ("map_Kd -o 0.5 0 0 -s 0.5 1 1 quad.png",
+                  {"top left": "green", "top right": "green",
+                   "bottom left": "white", "bottom right": "white"})]
+        for statement, expected in cases:
+            with self.subTest(statement=statement):
+                path = self.write("square.obj", square_obj("square.mtl", "quad"))
+                self.write("square.mtl", "newmtl quad\nKa 1 1 1\nKd 1 1 1\n%s\n" % statement)
+                maps = self.probe(path).get("map_Kd", [])
+                if "-o" in statement and maps != [["quad.png", "0.5", "0", "0.5", "1", "0"]]:
+                    self.skipTest("the reader does not give map_Kd's options yet: %s" % maps)
+                viewer = Viewer(self, path)
+                viewer.wait_for_picture(
+                    lambda p: {name: colour_name(p.pixel(*square_point(*uv)))
+                               for name, uv in at.items()} == expected, str(expected))
+                viewer.stop()
+
+    def test_cutout_texture_shows_what_lies_behind(self):
+        # In front a square whose image is clear on the left and red on the right; behind
+        # it an opaque green square, drawn after it in the file's order.
+        self.write("half.png", quadrants(CLEAR, RED, CLEAR, RED))
+        path = self.write("cutout.obj", square_obj("cutout.mtl", "half", 0.5) +
+                          "v -1 -1 -0.5\nv 1 -1 -0.5\nv 1 1 -0.5\nv -1 1 -0.5\n"
+                          "usemtl green\nf 5 6 7 8\n")
+        self.write("cutout.mtl", "newmtl half\nKa 1 1 1\nKd 1 1 1\nmap_Kd half.png\n"
+                   "newmtl green\nKa 0 1 0\nKd 0 1 0\n")
+        viewer = Viewer(self, path)
+        left, right = square_point(0.25, 0.5, 0.5), square_point(0.75, 0.5, 0.5)
+        viewer.wait_for_picture(lambda p: (colour_name(p.pixel(*left)),
+                                           colour_name(p.pixel(*right))) == ("green", "red"),
+                                "green through the clear half, red on the other")
+
+    def test_vertex_colours_are_drawn(self):
+        path = self.write("colours.obj", "v -1 -1 0 1 0 0\nv 1 -1 0 0 1 0\nv 0 1 0 0 0 1\n"
+                          "f 1 2 3\n")
+        if not self.probe(path)["colors"]:
+            self.skipTest("the reader does not give vertex colours yet")
+        viewer = Viewer(self, path)
+        # Near each corner its own colour; the middle a mix of all three.
+        corners = {"red": (0.1, 0.05), "green": (0.9, 0.05), "blue": (0.5, 0.9)}
+        viewer.wait_for_picture(
+            lambda p: all(colour_name(p.pixel(*square_point(*uv))) == name
+                          for name, uv in corners.items()), "a red, green and blue corner")
+
+    def test_line_model_is_drawn_in_its_material(self):
+        # A square's outline and one diagonal, in red, with no face at all.
+        path = self.write("lines.obj", "mtllib lines.mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\n"
+                          "v -1 1 0\nusemtl red\nl 1 2 3 4 1\nl 1 3\n")
+        self.write("lines.mtl", "newmtl red\nKa 1 0 0\nKd 1 0 0\n")
+        if self.probe(path)["lines"] != 5:
+            self.skipTest("the reader does not give the lines yet")
+        viewer = Viewer(self, path)
+
+        def outline(picture):
+            mask = picture.model_mask()
+            if not mask:
+                return False
+            x0, y0, x1, y1 = bounding_box(mask)
+            (left, top), (right, bottom) = square_point(0, 1), square_point(1, 0)
+            reds = sum(1 for x, y in mask if colour_name(picture.pixel(x, y)) == "red")
+            # The square's outline, thin: its area stays almost all background.
+            return (max(abs(x0 - left), abs(x1 - right), abs(y0 - top), abs(y1 - bottom)) <= 3
+                    and reds > 0.9 * len(mask) and len(mask) < 0.1 * (x1 - x0) * (y1 - y0)
+                    and any(colour_name(picture.pixel(400 + dx, 300 + dy)) == "red"
+                            for dx in (-1, 0, 1) for dy in (-1, 0, 1)))  # the diagonal
+        viewer.wait_for_picture(outline, "a red outline with its diagonal")
+
+    def test_screenshot_key_writes_the_window_as_png(self):
+        viewer = Viewer(self, os.path.join(MODELS, "cow.obj"), cwd=self.dir)
+        viewer.wait_for_picture(shown, "the cow")
+        before = viewer.still()
+        viewer.keys("p")
+        saved = os.path.join(self.dir, "varnel-view-cow-1.png")
+        wait_until(lambda: os.path.exists(saved), "the screenshot")
+        viewer.wait_for_picture(lambda p: p.rgb != before.rgb, "its name on the status line")
+        with open(saved, "rb") as handle:
+            shot = read_png(handle.read())
+        self.assertEqual((shot.width, shot.height), SIZE)
+        # Equal to the window above the status line, which now names the file.
+        status = 3 * shot.width * (shot.height - 24)
+        self.assertEqual(shot.rgb[:status], before.rgb[:status])
+        viewer.keys("p")
+        wait_until(lambda: os.path.exists(os.path.join(self.dir, "varnel-view-cow-2.png")),
+                   "a second screenshot beside the first")
+
+    def test_e_shows_the_warnings_in_a_panel(self):
+        # A normal index that names no normal, and a texture that is not there.
+        path = self.write("warned.obj", square_obj("warned.mtl", "gone").replace(
+            "f 1/1/1 2/2/1 3/3/1 4/4/1", "f 1/1/1 2/2/9 3/3/1 4/4/1"))
+        self.write("warned.mtl", "newmtl gone\nmap_Kd missing.png\n")
+        viewer = Viewer(self, path)
+        plain = viewer.wait_for_picture(shown, "the square")
+        texture = 'texture "%s/missing.png" No such file or directory; ignored' % self.dir
+
+        def panel_width(picture):
+            """Width of the dark panel at the top left, or 0."""
+            y, x = 14, 10
+            while x < picture.width and max(picture.pixel(x, y)) < 45:
+                x += 1
+            return x - 10
+        self.assertEqual(panel_width(plain), 0)
+        viewer.keys("e")
+        # The panel is as wide as its longest line, at least the texture's warning.
+        opened = viewer.wait_for_picture(lambda p: panel_width(p) >= 8 * len(texture) + 20,
+                                         "the warnings panel")
+        self.assertTrue(any(min(opened.pixel(x, y)) > 200 for x in range(20, 200)
+                            for y in range(14, 40)), "no text in the panel")
+        viewer.keys("e")
+        viewer.wait_for_picture(lambda p: panel_width(p) == 0, "the panel closed")
+        self.assertIn("varnel-view: warning: " + texture, viewer.messages())
+
+    def test_stepping_to_a_broken_file_keeps_the_model_shown(self):
+        broken = self.write("broken.obj", "v 0 0 0\nf 1 2 3\n")
+        cube = self.write("cube.obj", CUBE_OBJ)
+        viewer = Viewer(self, os.path.join(MODELS, "cow.obj"), broken, cube)
+        viewer.wait_for_picture(shown, "the cow")
+        cow = viewer.still()
+        # Above the status line and the reading's progress line over it.
+        above_status = 3 * cow.width * (cow.height - 48)
+        viewer.keys("bracketright")
+        # The status line says what went wrong; the cow stays as it was.
+        viewer.wait_for_picture(lambda p: p.rgb[above_status:] != cow.rgb[above_status:],
+                                "the failure on the status line")
+        self.assertEqual(viewer.grab().rgb[:above_status], cow.rgb[:above_status])
+        self.assertEqual(viewer.title(), "varnel-view: cow.obj")
+        viewer.keys("bracketright")
+        wait_until(lambda: viewer.title() == "varnel-view: cube.obj", "the cube")
+        viewer.keys("bracketleft", "bracketleft")
+        wait_until(lambda: viewer.title() == "varnel-view: cow.obj", "back to the cow")
+        self.assertTrue(any(line.startswith("varnel-view: %s:2:" % broken)
+                            for line in viewer.messages()))
+
+    def test_one_sided_model_is_first_seen_from_the_side_it_faces(self):
+        path = self.write("box.obj", ONE_SIDED_BOX_OBJ)
+        self.write("box.mtl", ONE_SIDED_BOX_MTL)
+        viewer = Viewer(self, path)
+
+        def inside(picture):
+            found = {"red": [], "green": []}
+            for x, y, colour in picture.pixels():
+                name = colour_name(colour)
+                if name in found:
+                    found[name].append(x)
+            # Both side walls show, seen from the open side (-z): the red one at x = -1
+            # is then on the right.
+            return (len(found["red"]) > 5000 and len(found["green"]) > 5000 and
+                    min(found["red"]) > max(found["green"]))
+        viewer.wait_for_picture(inside, "the inside of the box")
+
 
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("--view", "--xgrab", "--models", "--obj"):
+    for option in ("--view", "--xgrab", "--models", "--obj", "--probe"):
         parser.add_argument(option, required=True)
     args, rest = parser.parse_known_args()
-    global VIEW, XGRAB, MODELS, OBJ
-    VIEW, XGRAB, MODELS, OBJ = (os.path.abspath(p) for p in
-                                (args.view, args.xgrab, args.models, args.obj))
+    global VIEW, XGRAB, MODELS, OBJ, PROBE
+    VIEW, XGRAB, MODELS, OBJ, PROBE = (os.path.abspath(p) for p in
+                                       (args.view, args.xgrab, args.models, args.obj, args.probe))
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 

@@ -20,7 +20,7 @@ GlmModel* toolLoadModel(const char* path, const ToolLoadSettings& settings,
     options.threads = settings.threads;
     options.warning = collectWarning;
     options.context = warnings;
-    options.progress = progressCallback;
+    options.progress = settings.progress ? settings.progress : progressCallback;
     char* message = nullptr;
     GlmModel* model = glmLoadOBJ(path, &options, &message);
     if (!model) {

@@ -4,19 +4,13 @@
 #include <cstdio>
 #include <string>
 
-#include "common/load.h"
-#include "common/progress.h"
+#include "obj/input.h"
 #include "obj/summary.h"
 
 int runInfo(const ObjArguments& arguments) {
     ModelSummary summary;
     std::string error;
-    ToolLoadSettings settings;
-    settings.exact = arguments.exact;
-    settings.threads = arguments.threads;
-    progressBegin("varnel-obj", "reading " + arguments.input);
-    GlmModel* model = toolLoadModel(arguments.input.c_str(), settings, &summary.warnings, &error);
-    progressEnd();
+    GlmModel* model = objReadInput(arguments, &summary.warnings, &error);
     if (!model) {
         std::fprintf(stderr, "varnel-obj: %s\n", error.c_str());
         return 1;

@@ -1,5 +1,5 @@
 // controls.cpp: a left drag turns the model about its centre, a right drag or the wheel
-// zooms, a middle drag pans; one table of keys.
+// zooms, a middle drag pans; one table of keys (its help is kViewHelpLines, in overlay.cpp).
 #include "view/controls.h"
 
 #include <GL/freeglut.h>
@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "view/loader.h"
 #include "view/state.h"
 
 namespace {
@@ -36,7 +37,7 @@ void zoom(float exponent) {
 
 void toggle(bool* flag, bool rebuild) {
     *flag = !*flag;
-    if (rebuild) view.listsStale = true;
+    if (rebuild) view.batchesStale = true;
 }
 
 void changeCrease(float step) {
@@ -57,7 +58,13 @@ const KeyAction kKeys[] = {
     {'m', [] { toggle(&view.materials, true); }},
     {'n', [] { changeCrease(-kCreaseStep); }},
     {'N', [] { changeCrease(kCreaseStep); }},
+    {'l', [] { toggle(&view.lighting, false); }},
+    {'v', [] { toggle(&view.showNormals, false); }},
     {'r', [] { viewResetCamera(); }},
+    {'p', [] { view.screenshotAsked = true; }},
+    {']', [] { viewStepFiles(1); }},
+    {'[', [] { viewStepFiles(-1); }},
+    {'e', [] { toggle(&view.problems, false); }},
     {'h', [] { toggle(&view.help, false); }},
     {'q', [] { std::exit(0); }},
     {27, [] { std::exit(0); }},

@@ -1,7 +1,8 @@
-// varnel-view: shows one OBJ model, fitted, lit and filled, with its materials.
-//   varnel-view [GLUT options] [--exact] FILE.obj
-// The model is read before any window opens: a file that cannot be read gives one
-// message on standard error and exit status 1.
+// varnel-view: shows OBJ models, fitted, lit and filled, with their materials, one at a
+// time; [ and ] step through the files.
+//   varnel-view [GLUT options] [--exact] FILE.obj...
+// Each file is read on a worker thread while the window shows its progress. When no
+// file can be read, each gives one message on standard error and the exit status is 1.
 #include <GL/freeglut.h>
 
 #include <cstdio>
@@ -12,13 +13,18 @@
 #include "view/overlay.h"
 #include "view/render.h"
 #include "view/state.h"
-#include "view/texture.h"
+#include "view/loader.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: varnel-view [GLUT options] [--exact] FILE.obj\n"
-    "Shows the model in a window. Keys:\n";
+    "usage: varnel-view [GLUT options] [--exact] FILE.obj...\n"
+    "Shows the models in a window, one at a time, each first seen from the side most of\n"
+    "its faces face. Textures: PNG, JPEG, TGA, BMP, PPM (map_Kd with -o, -s, -clamp; map_d\n"
+    "or d as alpha). Screenshots go to the current folder as varnel-view-MODEL-N.png.\n"
+    "  --exact     read by glmReadOBJ's rules instead of the exporters'\n"
+    "  --help, -h  this text\n"
+    "Keys:\n";
 
 // GLUT's own options that take a value; the file is the first other argument.
 bool takesValue(const char* option) {
@@ -33,16 +39,13 @@ void printUsage(FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* file = nullptr;
-    int files = 0;
-    bool exact = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
             printUsage(stdout);
             return 0;
         }
         if (!std::strcmp(argv[i], "--exact")) {
-            exact = true;
+            view.exact = true;
             continue;
         }
         if (!std::strncmp(argv[i], "--", 2)) {
@@ -54,33 +57,29 @@ int main(int argc, char** argv) {
             if (takesValue(argv[i])) ++i;
             continue;
         }
-        if (!files++) file = argv[i];
+        view.files.push_back(argv[i]);
     }
-    if (files != 1) {
-        std::fprintf(stderr, "varnel-view: %s\n", files ? "one file only" : "no file given");
+    if (view.files.empty()) {
+        std::fprintf(stderr, "varnel-view: no file given\n");
         printUsage(stderr);
         return 2;
     }
-    std::string error;
-    if (!viewLoadModel(file, exact, &error)) {
-        std::fprintf(stderr, "varnel-view: %s\n", error.c_str());
-        return 1;
-    }
-    viewReadTextures();
+    viewResetCamera();
 
     // Size and place first, so that GLUT's -geometry, read by glutInit, wins.
     glutInitWindowSize(view.width, view.height);
     glutInitWindowPosition(64, 64);  // on the screen even where no window manager places it
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH);
-    glutCreateWindow(("varnel-view: " + view.name).c_str());
+    const std::string& first = view.files[0];
+    glutCreateWindow(("varnel-view: " + first.substr(first.rfind('/') + 1)).c_str());
     viewInitGL();
-    viewUploadTextures();
     glutDisplayFunc(viewDisplay);
     glutReshapeFunc(viewReshape);
     glutKeyboardFunc(viewKeyboard);
     glutMouseFunc(viewMouse);
     glutMotionFunc(viewMotion);
+    viewStartLoading(0);
     glutMainLoop();
     return 0;
 }

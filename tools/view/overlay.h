@@ -2,8 +2,9 @@
 #ifndef VARNEL_TOOLS_VIEW_OVERLAY_H
 #define VARNEL_TOOLS_VIEW_OVERLAY_H
 
-// The status line (file name, triangle count, the last frame's time, the drawing
-// choices) at the bottom, and the key help when it is switched on.
+// The status line at the bottom (file name, what the model holds, the last frame's time,
+// the drawing choices, the number of warnings, what the last key did), above it the
+// progress of a file being read, and the key help or the warnings panel when one is on.
 void viewDrawOverlay();
 
 // The lines of the key help.

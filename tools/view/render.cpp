@@ -1,14 +1,16 @@
-// render.cpp: the model as display lists, one per texture, recorded again only when a
-// drawing choice changes; turning, zooming and panning only replay them.
+// render.cpp: the model drawn from client vertex arrays (OpenGL 1.1), one draw call a
+// batch; the arrays are built again only when the model or a drawing choice changes, so
+// turning, zooming and panning only send them again.
 #include "view/render.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 
 #include <chrono>
-#include <cstdlib>
 
+#include "view/batches.h"
 #include "view/overlay.h"
+#include "view/screenshot.h"
 #include "view/state.h"
 #include "view/texture.h"
 
@@ -16,94 +18,152 @@ namespace {
 
 const GLfloat kBackground[4] = {0.32f, 0.32f, 0.32f, 1.0f};  // a neutral mid grey
 const GLfloat kOneColour[4] = {0.75f, 0.75f, 0.72f, 1.0f};   // the model without materials
+const GLfloat kNormalColour[4] = {1.0f, 0.85f, 0.2f, 1.0f};  // the normals' lines
+constexpr float kPointSize = 3.0f;
 
-void freeBatches() {
-    for (ViewBatch& batch : view.batches) {
-        if (batch.list) glDeleteLists(batch.list, 1);
-        for (GlmGroup* group = batch.part->groups; group;) {
-            GlmGroup* next = group->next;
-            std::free(group);
-            group = next;
-        }
-        std::free(batch.part);
-    }
-    view.batches.clear();
+bool inMaterials() {
+    return view.materials && view.model->materials;
 }
 
-// The texture a group is drawn with under the current choices.
-unsigned int groupTexture(const GlmGroup* group) {
-    return view.materials ? viewMaterialTexture(group->material) : 0;
+// The colours of a batch: its material's (as glmDraw sends them), or the one colour.
+void sendColours(const ViewBatch& batch) {
+    if (!inMaterials()) {
+        const GLfloat specular[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, kOneColour);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 20.0f);
+        glColor4fv(kOneColour);
+        return;
+    }
+    const GlmMaterial& m = view.model->materials[batch.material];
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, m.ambient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, m.diffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, m.specular);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, m.shininess);
+    glColor4fv(m.diffuse);  // what lines, points and unlit triangles show
 }
 
-// A model that shares every array with the loaded one but lists only the groups drawn
-// with `texture`, in the same order, so glmCompileList records just those.
-GlmModel* partFor(unsigned int texture) {
-    GlmModel* part = static_cast<GlmModel*>(std::malloc(sizeof(GlmModel)));
-    *part = *view.model;
-    part->groups = nullptr;
-    part->groupcount = 0;
-    GlmGroup** tail = &part->groups;
-    for (const GlmGroup* group = view.model->groups; group; group = group->next) {
-        if (groupTexture(group) != texture) continue;
-        GlmGroup* copy = static_cast<GlmGroup*>(std::malloc(sizeof(GlmGroup)));
-        *copy = *group;
-        copy->next = nullptr;
-        *tail = copy;
-        tail = &copy->next;
-        ++part->groupcount;
+// The texture, its placement (-o, -s) and its wrapping (-clamp), or no texture.
+void sendTexture(const ViewBatch& batch) {
+    const unsigned int texture = batch.texcoords.empty() ? 0 : viewMaterialTexture(batch.material);
+    if (!texture) {
+        glDisable(GL_TEXTURE_2D);
+        return;
     }
-    return part;
+    const ViewLook& look = viewMaterialLook(batch.material);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const GLint wrap = look.clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glTranslatef(look.offset[0], look.offset[1], 0.0f);
+    glScalef(look.scale[0], look.scale[1], 1.0f);
+    glMatrixMode(GL_MODELVIEW);
 }
 
-uint32_t drawMode(bool textured) {
-    const GlmModel* model = view.model;
-    uint32_t mode = view.smooth ? GLM_MODE_SMOOTH : GLM_MODE_FLAT;
-    if (view.materials && model->materials) mode |= GLM_MODE_MATERIAL;
-    if (textured && model->texcoords) mode |= GLM_MODE_TEXTURE;
-    return mode;
+void sendCover(const ViewBatch& batch) {
+    const ViewCover cover =
+        inMaterials() ? viewMaterialLook(batch.material).cover : ViewCover::opaque;
+    if (cover == ViewCover::cutout) {
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GREATER, 0.5f);
+    } else {
+        glDisable(GL_ALPHA_TEST);
+    }
+    if (cover == ViewCover::blended) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);  // what lies behind, drawn later, still shows through
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
 }
 
-void rebuildBatches() {
-    freeBatches();
-    std::vector<unsigned int> textures;  // in the order the groups first use them
-    for (const GlmGroup* group = view.model->groups; group; group = group->next) {
-        unsigned int texture = groupTexture(group);
-        bool known = false;
-        for (unsigned int seen : textures) known = known || seen == texture;
-        if (!known) textures.push_back(texture);
+// Points the client arrays at the batch's corners; an empty array is switched off.
+void sendArray(GLenum array, const std::vector<float>& values) {
+    if (values.empty()) {
+        glDisableClientState(array);
+        return;
     }
-    for (unsigned int texture : textures) {
-        ViewBatch batch{texture, partFor(texture), 0};
-        batch.list = glmCompileList(batch.part, drawMode(texture != 0));
-        view.batches.push_back(batch);
+    glEnableClientState(array);
+    switch (array) {
+        case GL_NORMAL_ARRAY:
+            glNormalPointer(GL_FLOAT, 0, values.data());
+            break;
+        case GL_TEXTURE_COORD_ARRAY:
+            glTexCoordPointer(2, GL_FLOAT, 0, values.data());
+            break;
+        case GL_COLOR_ARRAY:
+            glColorPointer(3, GL_FLOAT, 0, values.data());
+            break;
+        default:
+            glVertexPointer(3, GL_FLOAT, 0, values.data());
     }
-    view.listsStale = false;
+}
+
+void drawBatch(const ViewBatch& batch) {
+    sendColours(batch);
+    sendTexture(batch);
+    sendCover(batch);
+    // Lines and points have no normals: they show their colour as it is.
+    const bool lit = view.lighting && batch.primitive == GL_TRIANGLES;
+    if (lit)
+        glEnable(GL_LIGHTING);
+    else
+        glDisable(GL_LIGHTING);
+    if (!batch.colors.empty() && lit) {
+        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+        glEnable(GL_COLOR_MATERIAL);
+    } else {
+        glDisable(GL_COLOR_MATERIAL);
+    }
+    sendArray(GL_VERTEX_ARRAY, batch.positions);
+    sendArray(GL_NORMAL_ARRAY, batch.normals);
+    sendArray(GL_TEXTURE_COORD_ARRAY, batch.texcoords);
+    sendArray(GL_COLOR_ARRAY, batch.colors);
+    if (batch.indices.empty())
+        glDrawArrays(batch.primitive, 0, static_cast<GLsizei>(batch.corners()));
+    else
+        glDrawElements(batch.primitive, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT,
+                       batch.indices.data());
 }
 
 void drawModel() {
-    if (view.listsStale) rebuildBatches();
-    if (!view.materials || !view.model->materials) {
-        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, kOneColour);
-        const GLfloat specular[4] = {0.2f, 0.2f, 0.2f, 1.0f};
-        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
-        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 20.0f);
+    if (view.batchesStale) {
+        viewBuildBatches();
+        if (view.showNormals) viewBuildNormalLines();
     }
+    if (view.showNormals && view.normalLines.positions.empty()) viewBuildNormalLines();
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT | GL_LIGHTING_BIT);
     glPolygonMode(GL_FRONT_AND_BACK, view.wireframe ? GL_LINE : GL_FILL);
-    for (const ViewBatch& batch : view.batches) {
-        if (batch.texture) {
-            glEnable(GL_TEXTURE_2D);
-            glBindTexture(GL_TEXTURE_2D, batch.texture);
-        } else {
-            glDisable(GL_TEXTURE_2D);
-        }
-        // Without a list (the GL gave no name) the batch is drawn directly.
-        if (batch.list)
-            glCallList(batch.list);
-        else
-            glmDraw(batch.part, drawMode(batch.texture != 0));
-    }
-    glDisable(GL_TEXTURE_2D);
+    glPointSize(kPointSize);
+    for (const ViewBatch& batch : view.batches) drawBatch(batch);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_TEXTURE_2D);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    if (view.showNormals) {
+        glDisable(GL_LIGHTING);
+        glDisable(GL_COLOR_MATERIAL);
+        glColor4fv(kNormalColour);
+        sendArray(GL_VERTEX_ARRAY, view.normalLines.positions);
+        sendArray(GL_NORMAL_ARRAY, {});
+        sendArray(GL_TEXTURE_COORD_ARRAY, {});
+        sendArray(GL_COLOR_ARRAY, {});
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(view.normalLines.corners()));
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glPopAttrib();
 }
 
 void setCamera() {
@@ -152,9 +212,16 @@ void viewDisplay() {
     const auto start = std::chrono::steady_clock::now();
     glViewport(0, 0, view.width, view.height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    setCamera();
-    drawModel();
+    if (view.model) {
+        setCamera();
+        drawModel();
+    }
     viewDrawOverlay();
+    if (view.screenshotAsked) {
+        view.screenshotAsked = false;
+        viewSaveScreenshot();
+        glutPostRedisplay();  // the status line says where it went
+    }
     glutSwapBuffers();
     glFinish();  // so the time below is the frame's, not only the commands' queueing
     const bool first = view.frameMilliseconds == 0;

@@ -1,16 +1,20 @@
-// texture.cpp: map_Kd images from raw PPM files, as GL textures.
+// texture.cpp: map_Kd and map_d images decoded with stb_image, as GL textures.
 #include "view/texture.h"
 
-#include <GL/glu.h>
 #include <GL/gl.h>
+#include <GL/glu.h>
+#include <fcntl.h>
+#include <stb_image.h>
+#include <stb_image_resize.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
-
-#include "view/state.h"
+#include <memory>
 
 namespace {
 
@@ -19,7 +23,7 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
-// A map_Kd path is written relative to its library, and the library's relative to the
+// A map path is written relative to its library, and the library's relative to the
 // model file.
 std::string resolveMap(const GlmModel* model, const char* written) {
     // Files made on Windows separate directories with backslashes.
@@ -31,82 +35,225 @@ std::string resolveMap(const GlmModel* model, const char* written) {
     return directory + map;
 }
 
-// Null when the file starts as a raw PPM image, or else why it cannot be used.
-const char* notRawPPM(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return "cannot be opened";
-    char magic[2] = {0, 0};
-    const bool raw = std::fread(magic, 1, 2, file) == 2 && magic[0] == 'P' && magic[1] == '6';
+struct Pixels {
+    std::unique_ptr<unsigned char, void (*)(void*)> data{nullptr, stbi_image_free};
+    int width = 0, height = 0;
+};
+
+// Decodes the image at `path` into `channels` bytes a pixel, rows from the top. Opened
+// without blocking and used only when it is a regular file: a FIFO or a device named as
+// a map would otherwise wait for a writer or never end. False with the reason in `why`.
+bool decode(const std::string& path, int channels, Pixels* pixels, std::string* why) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        *why = "is not a regular file";
+        return false;
+    }
+    FILE* file = fdopen(fd, "rb");
+    if (!file) {
+        close(fd);
+        *why = std::strerror(errno);
+        return false;
+    }
+    int stored = 0;
+    pixels->data.reset(
+        stbi_load_from_file(file, &pixels->width, &pixels->height, &stored, channels));
     std::fclose(file);
-    return raw ? nullptr : "is not a raw PPM image";
+    if (!pixels->data) {
+        const char* reason = stbi_failure_reason();
+        *why = std::string("cannot be decoded (") + (reason ? reason : "unknown format") + ")";
+        return false;
+    }
+    return true;
 }
 
-// The index in view.images of the image at `path`, reading it the first time; -1 when
-// it cannot be used (said once, on the first try).
-int imageFor(const std::string& path, std::vector<std::string>* refused) {
-    for (size_t i = 0; i < view.images.size(); ++i)
-        if (view.images[i].path == path) return static_cast<int>(i);
-    for (const std::string& earlier : *refused)
-        if (earlier == path) return -1;
-    refused->push_back(path);
-    if (const char* problem = notRawPPM(path)) {
-        std::fprintf(stderr, "varnel-view: warning: texture \"%s\" %s; ignored\n", path.c_str(),
-                     problem);
+// Opaque when every alpha is 255, a cut-out when each is near 0 or near 255.
+ViewCover coverOf(const std::vector<unsigned char>& rgba) {
+    bool partial = false, binary = true;
+    for (size_t i = 3; i < rgba.size(); i += 4) {
+        partial = partial || rgba[i] != 255;
+        binary = binary && (rgba[i] < 16 || rgba[i] > 239);
+    }
+    if (!partial) return ViewCover::opaque;
+    return binary ? ViewCover::cutout : ViewCover::blended;
+}
+
+void flipRows(ViewImage* image) {
+    const size_t row = static_cast<size_t>(image->width) * 4;
+    std::vector<unsigned char> line(row);
+    for (int top = 0, bottom = image->height - 1; top < bottom; ++top, --bottom) {
+        unsigned char* a = &image->rgba[row * top];
+        unsigned char* b = &image->rgba[row * bottom];
+        std::memcpy(line.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, line.data(), row);
+    }
+}
+
+void warn(ViewScene* scene, const std::string& path, const std::string& why) {
+    scene->warnings.push_back("texture \"" + path + "\" " + why + "; ignored");
+}
+
+// The RGBA image of a diffuse map and a dissolve map (either may be empty), rows from the
+// bottom; false, with one warning, when a map cannot be read.
+bool readPair(ViewScene* scene, ViewImage* image) {
+    Pixels diffuse, dissolve;
+    std::string why;
+    if (!image->diffusePath.empty() && !decode(image->diffusePath, 4, &diffuse, &why)) {
+        warn(scene, image->diffusePath, why);
+        return false;
+    }
+    if (!image->dissolvePath.empty() && !decode(image->dissolvePath, 1, &dissolve, &why)) {
+        warn(scene, image->dissolvePath, why);
+        return false;
+    }
+    const Pixels& shape = diffuse.data ? diffuse : dissolve;
+    image->width = shape.width;
+    image->height = shape.height;
+    const size_t pixels = static_cast<size_t>(image->width) * image->height;
+    image->rgba.assign(pixels * 4, 255);
+    if (diffuse.data) std::memcpy(image->rgba.data(), diffuse.data.get(), pixels * 4);
+    if (dissolve.data) {
+        // The dissolve map's grey is the alpha, stretched to the diffuse map's size.
+        std::vector<unsigned char> alpha(pixels);
+        if (dissolve.width == image->width && dissolve.height == image->height)
+            std::memcpy(alpha.data(), dissolve.data.get(), pixels);
+        else
+            stbir_resize_uint8(dissolve.data.get(), dissolve.width, dissolve.height, 0,
+                               alpha.data(), image->width, image->height, 0, 1);
+        for (size_t i = 0; i < pixels; ++i) image->rgba[4 * i + 3] = alpha[i];
+    }
+    flipRows(image);
+    image->cover = coverOf(image->rgba);
+    return true;
+}
+
+// The index in scene->images of the pair, decoding it the first time; -1 when it
+// cannot be used (warned about once).
+int imageFor(ViewScene* scene, const std::string& diffuse, const std::string& dissolve,
+             std::vector<std::pair<std::string, std::string>>* refused) {
+    for (size_t i = 0; i < scene->images.size(); ++i)
+        if (scene->images[i].diffusePath == diffuse && scene->images[i].dissolvePath == dissolve)
+            return static_cast<int>(i);
+    for (const auto& pair : *refused)
+        if (pair.first == diffuse && pair.second == dissolve) return -1;
+    ViewImage image;
+    image.diffusePath = diffuse;
+    image.dissolvePath = dissolve;
+    if (!readPair(scene, &image)) {
+        refused->emplace_back(diffuse, dissolve);
         return -1;
     }
-    ViewImage image{path, nullptr, 0, 0, 0};
-    image.rgb = glmReadRawPPM(path.c_str(), &image.width, &image.height);  // says why not
-    if (!image.rgb || image.width <= 0 || image.height <= 0) {
-        std::free(image.rgb);
-        return -1;
-    }
-    refused->pop_back();
-    view.images.push_back(image);
-    return static_cast<int>(view.images.size() - 1);
+    scene->images.push_back(std::move(image));
+    return static_cast<int>(scene->images.size() - 1);
+}
+
+const char* mapPath(const GlmMaterial& material, uint32_t which) {
+    const char* path = material.maps[which].path;
+    // A reader that keeps only the diffuse path gives it here.
+    if (!path && which == GLM_MAP_DIFFUSE) path = material.diffusemap;
+    return path && *path ? path : nullptr;
+}
+
+// The power of two nearest to `size`, at most `limit` (itself a power of two): an image
+// is scaled by less than a half either way, and never grows to four times its memory.
+int textureSide(int size, int limit) {
+    int side = 1;
+    while (side * 2 <= size && side < limit) side *= 2;
+    if (side < limit && size - side > 2 * side - size) side *= 2;
+    return side;
 }
 
 }  // namespace
 
-void viewReadTextures() {
-    const GlmModel* model = view.model;
-    view.materialImage.assign(model->materials ? model->materialcount : 0, -1);
-    if (!model->texcoords) return;  // nothing to lay an image on
-    // Only the images that some triangles are drawn with are read (and warned about).
-    std::vector<bool> used(view.materialImage.size(), false);
+void viewReadImages(ViewScene* scene) {
+    const GlmModel* model = scene->model;
+    const uint32_t count = model->materials ? model->materialcount : 0;
+    scene->looks.assign(count, ViewLook{});
+    std::vector<bool> used(count, false);
     for (const GlmGroup* group = model->groups; group; group = group->next)
-        if (group->trianglecount && group->material < used.size()) used[group->material] = true;
-    std::vector<std::string> refused;
-    for (size_t i = 0; i < view.materialImage.size(); ++i) {
-        const char* map = model->materials[i].diffusemap;
-        if (used[i] && map && *map)
-            view.materialImage[i] = imageFor(resolveMap(model, map), &refused);
+        if (group->trianglecount && group->material < count) used[group->material] = true;
+    std::vector<std::pair<std::string, std::string>> refused;
+    for (uint32_t i = 0; i < count; ++i) {
+        const GlmMaterial& material = model->materials[i];
+        ViewLook& look = scene->looks[i];
+        const GlmTexture& map = material.maps[GLM_MAP_DIFFUSE];
+        look.offset[0] = map.offset[0];
+        look.offset[1] = map.offset[1];
+        look.scale[0] = map.scale[0];
+        look.scale[1] = map.scale[1];
+        look.clamp = map.clamp != 0;
+        const char* diffuse = mapPath(material, GLM_MAP_DIFFUSE);
+        const char* dissolve = mapPath(material, GLM_MAP_DISSOLVE);
+        // Only what some triangles are drawn with is read (and warned about).
+        if (used[i] && model->texcoords && (diffuse || dissolve))
+            look.image = imageFor(scene, diffuse ? resolveMap(model, diffuse) : "",
+                                  dissolve ? resolveMap(model, dissolve) : "", &refused);
+        if (look.image >= 0) look.cover = scene->images[look.image].cover;
+        if (material.diffuse[3] < 1.0f) look.cover = ViewCover::blended;
     }
 }
 
-void viewUploadTextures() {
-    for (ViewImage& image : view.images) {
-        // PPM rows run from the top, texture rows from the bottom (v = 0).
-        const size_t row = static_cast<size_t>(image.width) * 3;
-        std::vector<unsigned char> flipped(row * image.height);
-        for (int y = 0; y < image.height; ++y)
-            std::memcpy(&flipped[row * (image.height - 1 - y)], image.rgb + row * y, row);
-        std::free(image.rgb);
-        image.rgb = nullptr;
+void viewUploadImages(ViewScene* scene) {
+    GLint limit = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+    limit = std::max(limit, 64);  // GL 1.1 promises at least 64
+    for (ViewImage& image : scene->images) {
+        // GL 1.1 takes sides that are powers of two; GLU's mipmap builder would scale to
+        // them itself, but a side beyond the limit overruns its buffers.
+        const int width = textureSide(image.width, limit),
+                  height = textureSide(image.height, limit);
+        if (image.width > limit || image.height > limit) {
+            char size[128];
+            std::snprintf(size, sizeof size,
+                          " is %d x %d, more than this GL's %d; shown at %d x %d", image.width,
+                          image.height, static_cast<int>(limit), width, height);
+            const std::string& path =
+                image.diffusePath.empty() ? image.dissolvePath : image.diffusePath;
+            scene->warnings.push_back("texture \"" + path + "\"" + size);
+        }
+        std::vector<unsigned char> sized;
+        const unsigned char* pixels = image.rgba.data();
+        if (width != image.width || height != image.height) {
+            sized.resize(static_cast<size_t>(width) * height * 4);
+            stbir_resize_uint8(image.rgba.data(), image.width, image.height, 0, sized.data(), width,
+                               height, 0, 4);
+            pixels = sized.data();
+        }
         GLuint name = 0;
         glGenTextures(1, &name);
         glBindTexture(GL_TEXTURE_2D, name);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        // Mipmaps built by GLU also scale any size to the powers of two that GL 1.1 needs.
-        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGB, image.width, image.height, GL_RGB,
-                          GL_UNSIGNED_BYTE, flipped.data());
+        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
         image.texture = name;
+        std::vector<unsigned char>().swap(image.rgba);
     }
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-unsigned int viewMaterialTexture(unsigned int material) {
-    if (material >= view.materialImage.size() || view.materialImage[material] < 0) return 0;
-    return view.images[view.materialImage[material]].texture;
+void viewDeleteImages(ViewScene* scene) {
+    for (ViewImage& image : scene->images) {
+        if (image.texture) glDeleteTextures(1, &image.texture);
+        image.texture = 0;
+    }
+}
+
+const ViewLook& viewMaterialLook(uint32_t material) {
+    static const ViewLook plain;
+    const ViewScene* scene = view.scene;
+    return scene && material < scene->looks.size() ? scene->looks[material] : plain;
+}
+
+unsigned int viewMaterialTexture(uint32_t material) {
+    const ViewLook& look = viewMaterialLook(material);
+    if (!view.materials || look.image < 0) return 0;
+    return view.scene->images[look.image].texture;
 }
