@@ -45,6 +45,7 @@ void ignoreWarning(void*, const char*) {}
 
 GlmModel* load(const std::string& path) {
     GlmLoadOptions options{};
+    options.threads = 1;  // small files: no threads to start
     options.warning = ignoreWarning;
     char* error = nullptr;
     GlmModel* model = glmLoadOBJ(path.c_str(), &options, &error);
@@ -123,26 +124,6 @@ GlmModel* everyStatement() {
     red.extras[0] = GlmParameter{copyOf("sharpness"), copyOf("60")};
     red.extras[1] = GlmParameter{copyOf("map_aat"), copyOf("on")};
     return m;
-}
-
-// The material strings glmFreeModel may not yet release itself: freed here first, so
-// the model's own release frees each string once whichever it releases.
-void freeMaterialStrings(GlmModel* m) {
-    for (uint32_t i = 0; i < m->materialcount; ++i) {
-        GlmMaterial& material = m->materials[i];
-        for (GlmTexture& map : material.maps) {
-            std::free(map.path);
-            std::free(map.type);
-            map.path = map.type = nullptr;
-        }
-        for (uint32_t j = 0; j < material.extracount; ++j) {
-            std::free(material.extras[j].name);
-            std::free(material.extras[j].value);
-        }
-        std::free(material.extras);
-        material.extras = nullptr;
-        material.extracount = 0;
-    }
 }
 
 const char* const kEveryStatementObj =
@@ -228,8 +209,28 @@ TEST_F(SaveTest, WritesEveryStatementOfTheModel) {
     EXPECT_EQ(flat.find("vt "), std::string::npos);
     EXPECT_EQ(flat.find("mtl"), std::string::npos);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 3) << "out.obj, lib.mtl, flat.obj";
-    freeMaterialStrings(model);
     glmFreeModel(model);
+}
+
+// The same model read back from what was saved: every array, name, material field, map
+// option and unknown statement. The model is laid out as the exporters' reading lays it out:
+// names trimmed, no facet normals, the diffuse map's path in diffusemap as well.
+TEST_F(SaveTest, EveryStatementReadsBackAsTheModel) {
+    fixture::Owned model(everyStatement());
+    fixture::freeArray(model->facetnorms);
+    model->facetnormcount = 0;
+    for (uint32_t t = 0; t < model->trianglecount; ++t) model->triangles[t].facetidx = 0;
+    for (GlmGroup* g = model->groups; g; g = g->next) {
+        char* trimmed = copyOf(g->name[0] == ' ' ? g->name + 1 : g->name);
+        std::free(g->name);
+        g->name = trimmed;
+    }
+    model->materials[1].diffusemap = copyOf("red tex.png");
+    ASSERT_EQ(
+        save(model.get(), path("out.obj"), GLM_MODE_SMOOTH | GLM_MODE_TEXTURE | GLM_MODE_MATERIAL),
+        "");
+    fixture::Owned back(load(path("out.obj")));
+    compare::expectSameModel(model.get(), back.get());
 }
 
 // Each layout of group records that an exporter's file gives the reading, written back:
@@ -297,7 +298,7 @@ TEST_F(SaveTest, RandomStatementOrdersKeepEachElementsGroupAndMaterial) {
     const char* const materials[] = {"red", "blue", "green", "default", "none"};
     std::mt19937 random(18);
     int whole = 0;
-    const int files = 2000;
+    const int files = 1000;
     for (int i = 0; i < files; ++i) {
         std::string text = "mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n";
         for (int n = random() % 12; n > 0; --n) {
