@@ -480,6 +480,14 @@ void limitFileSize() {
     std::_Exit(result == -1 && message == expected ? 3 : 4);
 }
 
+TEST_F(SaveTest, NoModelOrNoNameIsAFailure) {
+    fixture::Owned model(fixture::twoTriangles());
+    EXPECT_EQ(save(nullptr, path("out.obj"), GLM_MODE_NONE), path("out.obj") + ": no model given");
+    EXPECT_EQ(save(model.get(), "", GLM_MODE_NONE), "no file name given");
+    EXPECT_EQ(glmSaveOBJ(model.get(), nullptr, GLM_MODE_NONE, nullptr), -1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 0);
+}
+
 // A write that fails halfway, as on a full disk: a file size limit in a child process
 // (which would end it by SIGXFSZ unless ignored) stops the OBJ file after its first bytes.
 TEST_F(SaveTest, AWriteThatFailsHalfwayLeavesTheOldFiles) {
