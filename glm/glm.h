@@ -214,8 +214,8 @@ typedef struct GlmLoadOptions {
     // Told how far the load is in bytes of the OBJ text, `done` of `total` (each of the
     // reader's two passes over the text counts for half), from the caller's thread, at most
     // about a hundred times a load and, when it succeeds, last with done == total; total is
-    // 0 while it is not known (a pipe's first pass). A non-zero return stops the load, which then fails with
-    // "<file>: stopped" and leaves nothing allocated. Null: none.
+    // 0 while it is not known (a pipe's first pass). A non-zero return stops the load,
+    // which then fails with "<file>: stopped" and leaves nothing allocated. Null: none.
     int (*progress)(void* context, uint64_t done, uint64_t total);
 } GlmLoadOptions;
 
