@@ -124,7 +124,6 @@ bool isMaterialLibrary(const std::string& path) {
         }
         const size_t end = std::min(head.find_first_of(" \t\r\n\v\f", word), head.size());
         const std::string_view keyword = head.substr(word, end - word);
-        // A keyword cut by the end of what was read still counts by its beginning.
         for (const char* known :
              {"newmtl", "Ka", "Kd",    "Ks",   "Ke",   "Ns",    "Ni",     "d",
               "Tr",     "Tf", "illum", "bump", "disp", "decal", "refl",   "norm",

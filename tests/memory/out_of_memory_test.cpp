@@ -103,7 +103,8 @@ const char kMtl[] =
     "newmtl red\nKa 0.1 0.1 0.1\nKd 1 0 0\nKs 1 1 1\nNs 100\nd 0.5\nmap_Kd old.png\nmap_Kd "
     "red.png\n"
     "newmtl blue\nKd 0 0 1\nTr 0.25\nKe 0.5 0.5 0.5\nNi 1.5\nTf 1 1 1\nillum 2\nPr 0.5\n"
-    "map_Ka -s 1 1 1 -clamp on ambient.png\nbump -bm 0.5 bump.png\nsheen_tint 0.5\n";
+    "map_Ka -s 1 1 1 -clamp on ambient.png\nbump -bm 0.5 bump.png\nsheen_tint 0.5\n"
+    "refl -type sphere -type cube_top maps\\sky.png\nmap_Kd -colorspace sRGB blue.png\n";
 const char kExtraMtl[] =
     "newmtl default\nKd 0.5 0.5 0.5\nnewmtl red\nKd 0 1 0\n"
     "newmtl green\nKd 0 1 0\n";
