@@ -90,28 +90,40 @@ VARNEL_GLM_ENUM{
     GLM_MAP_COUNT = 14,
 };
 
-// A texture map statement: the image's path and the options written before it. A map the
-// material does not name has a null path and every option at its default.
+// A texture map statement (exported rules only): the image's path and the options written
+// before it, "map_Kd -o 0.1 0.2 tex/skin 01.png". A map the material does not name has a
+// null path and every option at its default; of two statements for one map the later wins.
+// Options are read while the next word begins with '-'; the path is the rest of the line,
+// trimmed, without a "#" comment. -o, -s and -t take 1 to 3 numbers and -mm 1 or 2, the
+// missing ones keeping their defaults; a number is a whole word ("2.png" is a path). An
+// option without the arguments it needs is left out with a warning, the word that did not
+// fit read next (as an option or the path); a word beginning with '-' that names no option
+// is left out with a warning, with the word after it (its value) when a further word
+// follows; a statement left without a path is left out with a warning. Without a readfile
+// callback, a path holding backslashes that names no file beside the model's file (as
+// written) has them made '/'.
 typedef struct GlmTexture {
     char* path;              // the image's path as written (blanks inside kept), or null
-    float offset[3];         // -o u v w; 0 0 0
-    float scale[3];          // -s u v w; 1 1 1
-    float turbulence[3];     // -t u v w; 0 0 0
-    float base, gain;        // -mm base gain; 0 and 1
-    float boost;             // -boost; 0
-    float bumpscale;         // -bm; 1
-    int32_t resolution;      // -texres; 0 when absent
-    uint8_t clamp;           // -clamp on|off; 0
-    uint8_t blendu, blendv;  // -blendu, -blendv on|off; 1 and 1
-    uint8_t colorcorrect;    // -cc on|off; 0
-    char channel;            // -imfchan r|g|b|m|l|z; 0 when absent
-    char* type;              // -type (sphere, cube_top, ...), or null
+    float offset[3];         // -o u [v [w]]; 0 0 0
+    float scale[3];          // -s u [v [w]]; 1 1 1
+    float turbulence[3];     // -t u [v [w]]; 0 0 0
+    float base, gain;        // -mm base [gain]; 0 and 1
+    float boost;             // -boost n; 0
+    float bumpscale;         // -bm n; 1
+    int32_t resolution;      // -texres n (a whole number); 0 when absent
+    uint8_t clamp;           // -clamp on|off as 1|0; 0
+    uint8_t blendu, blendv;  // -blendu, -blendv on|off as 1|0; 1 and 1
+    uint8_t colorcorrect;    // -cc on|off as 1|0; 0
+    char channel;            // -imfchan r|g|b|m|l|z as that letter; 0 when absent
+    char* type;              // -type sphere|cube_top|cube_bottom|cube_front|cube_back|
+                             // cube_left|cube_right, or null
 } GlmTexture;
 
-// A statement of a material library the reader does not know, kept as written.
+// A statement of a material library the reader does not know, kept as written (exported
+// rules only; comments are not statements).
 typedef struct GlmParameter {
     char* name;   // the statement's keyword
-    char* value;  // the rest of its line, trimmed
+    char* value;  // the rest of its line with the white space around it trimmed ("#" kept)
 } GlmParameter;
 
 typedef struct GlmMaterial {
@@ -121,10 +133,12 @@ typedef struct GlmMaterial {
     float specular[4];  // RGBA, initially 0.0, 0.0, 0.0, 1.0
     float emissive[4];  // RGBA; Ke under the exported rules, else zero after reading
     float shininess;    // OpenGL specular exponent: Ns n is stored as n * 0.001 * 128; initially 65
-    char* diffusemap;   // map_Kd path as written (exported rules only), or null
-    float transmission[3];           // Tf r g b; 0 0 0 when absent
+    char* diffusemap;   // a copy of maps[GLM_MAP_DIFFUSE].path (exported rules only), or null
+    // The fields below are read by the exported rules only; the exact rules leave them at
+    // the values given here.
+    float transmission[3];           // Tf r g b (or Tf r for grey); 0 0 0 when absent
     float ior;                       // Ni, the index of refraction; 1 when absent
-    int32_t illum;                   // illum model number; -1 when absent
+    int32_t illum;                   // illum model number (a whole number); -1 when absent
     float roughness;                 // Pr; 0 when absent (so are the six below)
     float metallic;                  // Pm
     float sheen;                     // Ps
@@ -208,14 +222,19 @@ typedef struct GlmLoadOptions {
                        // (the model is the same whatever the count)
     void (*warning)(void* context, const char* message);  // null: warnings on standard output
     void* context;
-    // Reads a material library: malloc'd bytes (their count through size) that the library
-    // frees, or null when there is no such file. Null: the file system.
+    // Reads a material library, by either rules: given the path the file system would be
+    // asked for (the model's folder and the name as written; a name with backslashes also
+    // with them made '/'), returns malloc'd bytes (their count through size) that the
+    // library frees, or null when there is no such file (the warning or failure of a
+    // missing file). Also asked whether a file is there, its bytes then freed unread: for a
+    // library line with blanks (the whole name first) and for a name with backslashes.
+    // Map paths are never asked for and keep their backslashes. Null: the file system.
     char* (*readfile)(void* context, const char* path, size_t* size);
     // Told how far the load is in bytes of the OBJ text, `done` of `total` (each of the
     // reader's two passes over the text counts for half), from the caller's thread, at most
     // about a hundred times a load and, when it succeeds, last with done == total; total is
-    // 0 while it is not known (a pipe's first pass). A non-zero return stops the load, which then fails with
-    // "<file>: stopped" and leaves nothing allocated. Null: none.
+    // 0 while it is not known (a pipe's first pass). A non-zero return stops the load,
+    // which then fails with "<file>: stopped" and leaves nothing allocated. Null: none.
     int (*progress)(void* context, uint64_t done, uint64_t total);
 } GlmLoadOptions;
 
@@ -238,10 +257,13 @@ typedef struct GlmLoadOptions {
 // libraries, merged in order (a material's first definition wins); a library's own
 // "default" material gives material 0 its values (statements before a library's first
 // newmtl belong to no material); a usemtl finds the materials of the libraries named
-// before it; the MTL's Ns, d, Tr, Ke and map_Kd are read as the format describes them
-// (Ni and unknown statements are skipped); a library that cannot be opened, or a normal or
-// texture index that names no element, is a warning (the index becomes 0); non-convex
-// polygons are cut by ear clipping, convex ones by a fan.
+// before it; a library name with backslashes that names no file is looked for with them
+// as folder separators; the MTL's Ka, Kd, Ks, Ke, Tf, Ns, Ni, d, Tr, illum, Pr, Pm, Ps,
+// Pc, Pcr, aniso, anisor and the map statements of GLM_MAP_* with their options are read
+// as the format describes them (see GlmMaterial and GlmTexture), every other statement kept
+// in the material's extras; a library that cannot be opened, a malformed texture option,
+// or a normal or texture index that names no element, is a warning (the index becomes 0);
+// non-convex polygons are cut by ear clipping, convex ones by a fan.
 //
 // The exported rules also keep what else a file holds: a "v x y z r g b" (or "v x y z w r g
 // b") line gives its vertex a colour in colors; each "l" polyline of n corners ("v" or

@@ -84,7 +84,18 @@ enum class ModeUser { Draw = 0, Write = 1, Save = 2 };
 // Returns what is left.
 uint32_t _glmReconcileMode(const GlmModel* model, uint32_t mode, ModeUser user);
 
-// Frees the model's materials with their names and map paths; no materials afterwards.
+// A map the material does not name: null path and type, every option at the default glm.h
+// gives it (scale 1 1 1, gain 1, bumpscale 1, blendu and blendv on, the rest 0).
+void _glmSetTextureDefaults(GlmTexture* map);
+// A material with nothing read yet: no name, strings or extras; the colours, shininess, ior
+// and illum glm.h gives as initial, and every map at its defaults.
+void _glmSetMaterialDefaults(GlmMaterial* material);
+// Frees what a map owns (its path and type) and sets them null.
+void _glmFreeTexture(GlmTexture* map);
+// Frees what a material owns: its name, diffusemap, each map's path and type, and its extras;
+// sets them null and extracount 0. The record itself is the caller's.
+void _glmFreeMaterial(GlmMaterial* material);
+// Frees the model's materials with everything each one owns; no materials afterwards.
 void _glmFreeMaterials(GlmModel* model);
 
 float _glmAbs(float f);

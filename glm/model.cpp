@@ -1,4 +1,5 @@
-// model.cpp: freeing a model, finding a material, and the group list.
+// model.cpp: freeing a model, a material's defaults and what it owns, finding a material,
+// and the group list.
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,12 +44,48 @@ uint32_t glmFindMaterial(GlmModel* model, const char* name) {
 
 namespace glm_detail {
 
+void _glmSetTextureDefaults(GlmTexture* map) {
+    *map = GlmTexture{};
+    map->scale[0] = map->scale[1] = map->scale[2] = 1.0f;
+    map->gain = 1.0f;
+    map->bumpscale = 1.0f;
+    map->blendu = map->blendv = 1;
+}
+
+void _glmSetMaterialDefaults(GlmMaterial* material) {
+    *material = GlmMaterial{};
+    material->diffuse[0] = material->diffuse[1] = material->diffuse[2] = 0.8f;
+    material->ambient[0] = material->ambient[1] = material->ambient[2] = 0.2f;
+    material->diffuse[3] = material->ambient[3] = material->specular[3] = 1.0f;
+    material->shininess = 65.0f;
+    material->ior = 1.0f;
+    material->illum = -1;
+    for (GlmTexture& map : material->maps) _glmSetTextureDefaults(&map);
+}
+
+void _glmFreeTexture(GlmTexture* map) {
+    std::free(map->path);
+    std::free(map->type);
+    map->path = map->type = nullptr;
+}
+
+void _glmFreeMaterial(GlmMaterial* material) {
+    std::free(material->name);
+    std::free(material->diffusemap);
+    for (GlmTexture& map : material->maps) _glmFreeTexture(&map);
+    for (uint32_t i = 0; i < material->extracount; ++i) {
+        std::free(material->extras[i].name);
+        std::free(material->extras[i].value);
+    }
+    std::free(material->extras);
+    material->name = material->diffusemap = nullptr;
+    material->extras = nullptr;
+    material->extracount = 0;
+}
+
 void _glmFreeMaterials(GlmModel* model) {
     if (!model->materials) return;
-    for (uint32_t i = 0; i < model->materialcount; ++i) {
-        std::free(model->materials[i].name);
-        std::free(model->materials[i].diffusemap);
-    }
+    for (uint32_t i = 0; i < model->materialcount; ++i) _glmFreeMaterial(&model->materials[i]);
     std::free(model->materials);
     model->materials = nullptr;
     model->materialcount = 0;

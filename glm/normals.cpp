@@ -142,11 +142,15 @@ void glmComputeFacetNormals(GlmModel* model) {
     GLM_ASSERT(model);
     GLM_ASSERT(model->vertices);
 
-    std::free(model->facetnorms);
-    model->facetnormcount = model->trianglecount;
-    size_t floats = 3 * (static_cast<size_t>(model->trianglecount) + 1);
-    model->facetnorms =
-        static_cast<float*>(_glmMalloc(floats * sizeof(float), "glmComputeFacetNormals()"));
+    // Facet normals made again for the same triangles are written over the old ones: a
+    // large array freed and allocated anew would fault in every page again.
+    if (!model->facetnorms || model->facetnormcount != model->trianglecount) {
+        std::free(model->facetnorms);
+        model->facetnormcount = model->trianglecount;
+        size_t floats = 3 * (static_cast<size_t>(model->trianglecount) + 1);
+        model->facetnorms =
+            static_cast<float*>(_glmMalloc(floats * sizeof(float), "glmComputeFacetNormals()"));
+    }
     model->facetnorms[0] = model->facetnorms[1] = model->facetnorms[2] = 0.0f;
 
     FacetBlock block;
@@ -503,11 +507,19 @@ struct GroupJoin {
 };
 
 // Allocates the walk's arrays: a state and a sum per vertex, a byte per triangle.
-Walk makeWalk(const GlmModel* model, const char* operation) {
+// The model's old normals, one per vertex, become the sums (they are not read): normals
+// made again for the same model then fault in no fresh pages for them.
+Walk makeWalk(GlmModel* model, const char* operation) {
     Walk walk;
     const size_t vertices = static_cast<size_t>(model->vertexcount) + 1;
     walk.state = scratch<VertexState>(vertices, operation);
-    walk.sums = scratch<float>(3 * vertices, operation);
+    if (model->normals && model->normalcount == model->vertexcount) {
+        walk.sums.reset(model->normals);
+        model->normals = nullptr;
+        model->normalcount = 0;
+    } else {
+        walk.sums = scratch<float>(3 * vertices, operation);
+    }
     walk.kinds = scratch<uint8_t>(static_cast<size_t>(model->trianglecount) + 1, operation);
     walk.extras = 0;
     return walk;

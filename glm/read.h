@@ -270,6 +270,15 @@ inline bool _glmSkipSpace(GlmText* text) {
 // than a line end follows.
 bool _glmSkipBlanks(GlmText* text);
 
+// The numbers on this line: up to `most` of them into `values`, each after the blanks (and
+// line continuations) before it, none past the line's end. Stops at the first word that is
+// not a number. With `wholeWords` a number must be all of its word ("2.png" is no number)
+// and the word that stops the reading is left unread; without, a number is read as "%f"
+// reads it and the rest of its word is left. Returns how many numbers were read; *overflow
+// tells whether the word that stopped them is a number out of float's range (consumed
+// unless `wholeWords`).
+int _glmReadNumbersOnLine(GlmText* text, float* values, int most, bool wholeWords, bool* overflow);
+
 // The next word: white space skipped, then bytes up to the next white space. False at the
 // end of the text. The view stays valid until the next call that may cross a line end.
 inline bool _glmReadWord(GlmText* text, std::string_view* word) {
@@ -340,6 +349,9 @@ std::string _glmNameOnLine(const std::string& rest);
 // A name by the exported rules: the rest of a line with a "#" comment cut off and the
 // surrounding white space trimmed.
 std::string _glmTrimmedName(const std::string& rest);
+// The text with the white space around it trimmed, everything inside kept (an unknown MTL
+// statement's value).
+std::string _glmTrimmed(const std::string& text);
 // A group or library name as a C string keeps it: cut at a NUL byte, in both passes alike.
 std::string _glmCName(const std::string& name);
 
@@ -1125,19 +1137,43 @@ void glmReadMTL(GlmModel* model, const char* name);
 // Material library files opened so far in the process (test hook).
 extern std::atomic<uint64_t> _glmMaterialFilesOpened;
 
-// The library at `path` by the exact or the exported rules. False with `failure` set (and
-// `missing` when it cannot be opened); nothing is left allocated then.
+// The library at `path` by the exact or the exported rules, read through options->readfile
+// when that is set (null options: the file system); warnings go to `options`. False with
+// `failure` set (and `missing` when there is no such file); nothing is left allocated then.
 bool _glmParseMaterialFile(const std::string& path, bool exported, GlmMaterialLibrary* library,
-                           GlmReadFailure* failure);
+                           GlmReadFailure* failure, const GlmLoadOptions* options);
 // The path of the library `name` beside the model's file.
 std::string _glmLibraryPath(const GlmModel* model, const std::string& name);
+// Whether `path` names a file: one options->readfile gives bytes for when it is set, else a
+// regular file.
+bool _glmNamesFile(const std::string& path, const GlmLoadOptions* options);
+// Where the exported rules read the library `name` from, beside the model's file: the name
+// as written, or, when that names no file and the name holds a backslash, the name with
+// each backslash a folder separator when that names one. With `found`, *found tells whether
+// the path names a file; without, a name free of backslashes is not looked up.
+std::string _glmFindLibrary(const GlmModel* model, const std::string& name,
+                            const GlmLoadOptions* options, bool* found = nullptr);
 // Adds the library's materials to the model's by the exported rules: the first library
 // also brings material 0 ("default"); the library's own "default" gives material 0 its
 // values; a name already there keeps its first definition, with a warning naming `path`.
-// Takes the library's materials (it is empty afterwards).
+// The map paths of the materials it keeps get '/' for their backslashes where the path as
+// written names no file beside the model's (not through options->readfile). Takes the
+// library's materials (it is empty afterwards).
 void _glmMergeMaterials(GlmModel* model, GlmMaterialLibrary* library, const std::string& path,
                         GlmMaterialMerge* merge, const GlmLoadOptions* options);
 void _glmFreeMaterialArray(GlmMaterial* materials, uint32_t count);
+
+// Texture maps (read_maps.cpp).
+
+// The slot in GlmMaterial's maps of a map statement's keyword (map_Kd, bump, ...), or -1.
+int _glmMapSlot(std::string_view keyword);
+// Reads the rest of a map statement whose keyword `keyword` was just read: its options, then
+// its path, into `map`, which it sets to the defaults first (what it held is not freed).
+// Malformed options are warned about (to `options`, naming text->path and the statement's
+// line) and left out, never taking the path with them. False, with a warning and nothing
+// left to free in `map`, when no path is left. `rest` is scratch.
+bool _glmReadTextureMap(GlmText* text, const std::string& keyword, const GlmLoadOptions* options,
+                        std::string* rest, GlmTexture* map);
 
 // The group list (model.cpp).
 

@@ -6,8 +6,6 @@
 // filling pass, where it gives the current group its material; the exported rules' by
 // the counting pass, where it selects the record of the group and that material.
 
-#include <sys/stat.h>
-
 #include <cinttypes>
 #include <cstdlib>
 #include <string>
@@ -54,7 +52,7 @@ bool _glmUseLibrary(GlmObjParse* parse, const std::string& name) {
     if (found == libraries.parsed.end()) {
         GlmMaterialLibrary library;
         if (!_glmParseMaterialFile(_glmLibraryPath(model, model->mtlfile), false, &library,
-                                   parse->failure))
+                                   parse->failure, parse->options))
             return false;
         auto release =
             _glmOnExit([&library] { _glmFreeMaterialArray(library.materials, library.count); });
@@ -94,17 +92,13 @@ static bool countMtllibExact(GlmObjParse* parse) {
 
 // mtllib, exported rules.
 
-static bool isRegularFile(const std::string& path) {
-    struct stat status;
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
 // The library names of a line by the exported rules: the whole name when that file
 // exists, else its words.
-static std::vector<std::string> libraryNames(const GlmModel* model, const std::string& whole) {
-    if (whole.find_first_of(kGlmBlanks) == std::string::npos ||
-        isRegularFile(_glmLibraryPath(model, whole)))
-        return {whole};
+static std::vector<std::string> libraryNames(const GlmModel* model, const std::string& whole,
+                                             const GlmLoadOptions* options) {
+    bool found = whole.find_first_of(kGlmBlanks) == std::string::npos;
+    if (!found) _glmFindLibrary(model, whole, options, &found);
+    if (found) return {whole};
     std::vector<std::string> names;
     size_t i = 0;
     while (i < whole.size()) {
@@ -118,9 +112,8 @@ static std::vector<std::string> libraryNames(const GlmModel* model, const std::s
 }
 
 // Every library the line names is merged into the model's materials, each once; one that
-// cannot be opened is a warning.
-// A part of the file keeps the line, for the libraries to be read in file order once
-// every part is counted.
+// cannot be opened is a warning. A part of the file keeps the line, for the libraries to be read in
+// file order once every part is counted.
 static bool countMtllibExported(GlmObjParse* parse) {
     const uint64_t line = parse->text.line;
     _glmRestOfLine(&parse->text, &parse->scratch);
@@ -136,14 +129,14 @@ static bool countMtllibExported(GlmObjParse* parse) {
 
 bool _glmUseLibraryLine(GlmObjParse* parse, const std::string& whole, uint64_t line) {
     GlmModel* model = parse->model;
-    for (const std::string& name : libraryNames(model, whole)) {
+    for (const std::string& name : libraryNames(model, whole, parse->options)) {
         if (!parse->libraries.parsed.emplace(name, GlmMaterialLibrary{}).second) continue;
-        std::string path = _glmLibraryPath(model, name);
+        std::string path = _glmFindLibrary(model, name, parse->options);
         GlmMaterialLibrary library;
         auto release =
             _glmOnExit([&library] { _glmFreeMaterialArray(library.materials, library.count); });
         GlmReadFailure failure{};
-        if (!_glmParseMaterialFile(path, true, &library, &failure)) {
+        if (!_glmParseMaterialFile(path, true, &library, &failure, parse->options)) {
             if (!library.missing) {
                 *parse->failure = failure;
                 return false;
@@ -167,9 +160,8 @@ bool _glmCountMtllib(GlmObjParse* parse) {
 
 // Exported rules: the material becomes current. A group that already has triangles goes
 // on in the record of its name and that material; one without any takes the material
-// itself (unless that record exists).
-// A part of the file keeps the line: the materials are known once the libraries before
-// it are read.
+// itself (unless that record exists). A part of the file keeps the line: the materials are known
+// once the libraries before it are read.
 bool _glmCountUsemtl(GlmObjParse* parse) {
     const uint64_t line = parse->text.line;
     _glmRestOfLine(&parse->text, &parse->scratch);

@@ -56,6 +56,33 @@ bool _glmSkipBlanks(GlmText* text) {
     return skipWhite<false>(text);
 }
 
+// A number ends its word where a blank, a line end or a line continuation follows it.
+static bool endsWord(const char* p) {
+    uint8_t kind = _glmByteClass(p);
+    return kind == GLM_BYTE_BLANK || kind == GLM_BYTE_FEED ||
+           (kind == GLM_BYTE_BACKSLASH && _glmIsContinuation(p));
+}
+
+int _glmReadNumbersOnLine(GlmText* text, float* values, int most, bool wholeWords, bool* overflow) {
+    *overflow = false;
+    int count = 0;
+    while (count < most && _glmSkipBlanks(text)) {
+        // The blanks skipped, the number lies before this line's feed: within the block, so
+        // going back to its first byte is safe.
+        const char* first = text->p;
+        float value = 0.0f;
+        GlmNumberResult result = _glmReadFloat(text, &value);
+        if (result == GLM_NUMBER_OK && (!wholeWords || endsWord(text->p))) {
+            values[count++] = value;
+            continue;
+        }
+        *overflow = result == GLM_NUMBER_OVERFLOW;
+        if (wholeWords) text->p = first;
+        break;
+    }
+    return count;
+}
+
 // The next line feed at or after text->p that is not part of a continuation, crossing
 // blocks where a continued line goes on; calls `segment` for each physical piece
 // [first, feed) and leaves text->p just past the feed. False at the end of the text.
@@ -101,13 +128,20 @@ std::string _glmNameOnLine(const std::string& rest) {
     return std::string(found == 2 ? words[1] : words[0]);
 }
 
+// The bytes [begin, end) of text less the white space around them.
+static std::string trimmed(const std::string& text, size_t begin, size_t end) {
+    while (begin < end && _glmIsSpace(text[begin])) ++begin;
+    while (end > begin && _glmIsSpace(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
 std::string _glmTrimmedName(const std::string& rest) {
     size_t end = rest.find('#');
-    if (end == std::string::npos) end = rest.size();
-    size_t begin = 0;
-    while (begin < end && _glmIsSpace(rest[begin])) ++begin;
-    while (end > begin && _glmIsSpace(rest[end - 1])) --end;
-    return rest.substr(begin, end - begin);
+    return trimmed(rest, 0, end == std::string::npos ? rest.size() : end);
+}
+
+std::string _glmTrimmed(const std::string& text) {
+    return trimmed(text, 0, text.size());
 }
 
 std::string _glmCName(const std::string& name) {

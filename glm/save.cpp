@@ -124,7 +124,6 @@ bool isMaterialLibrary(const std::string& path) {
         }
         const size_t end = std::min(head.find_first_of(" \t\r\n\v\f", word), head.size());
         const std::string_view keyword = head.substr(word, end - word);
-        // A keyword cut by the end of what was read still counts by its beginning.
         for (const char* known :
              {"newmtl", "Ka", "Kd",    "Ks",   "Ke",   "Ns",    "Ni",     "d",
               "Tr",     "Tf", "illum", "bump", "disp", "decal", "refl",   "norm",
@@ -209,12 +208,14 @@ std::string writeFile(SaveFile* file, Write write) {
         out.error = errno;
     if (out.error == 0 && ::fsync(file->fd) != 0) out.error = errno;
     if (out.error == 0 && file->temporary.empty()) {
-        const std::string name = temporaryName(target);
+        std::string name = temporaryName(target);
         const std::string self = "/proc/self/fd/" + std::to_string(file->fd);
+        // Moved, not copied, once linked: nothing may fail between the link and the record
+        // that removes it again.
         if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
             out.error = errno;
         else
-            file->temporary = name;
+            file->temporary = std::move(name);
     }
     const int fd = file->fd;
     file->fd = -1;
@@ -343,6 +344,9 @@ char* outOfMemory(const char* filename) {
 int glmSaveOBJ(const GlmModel* model, const char* filename, uint32_t mode, char** error) {
     if (error) *error = nullptr;
     std::string message;
+    // The library's own allocations, should the writing make any, fail as the containers'
+    // do: with std::bad_alloc up to here instead of the end of the process.
+    glm_detail::GlmRecoverableScope recoverable;
     try {
         message = glm_detail::save(model, filename, mode);
     } catch (const std::bad_alloc&) {

@@ -410,7 +410,10 @@ uint32_t weldVectors(const float* vectors, uint32_t count, float epsilon, uint32
     auto copiesFirst = [&](const WeldCell& cell, uint32_t i) {
         return cell.firstIndex != i && equal(cell.first, at(i));
     };
+    // searching[i % kQueries]: whether vector i has a query under way.
+    bool searching[kQueries] = {};
     auto plan = [&](uint32_t i) {
+        searching[i % kQueries] = false;
         if (i > count || owncell[i] == kNotFinite) return;
         const WeldCell& cell = grid.cells[owncell[i]];
         if (copiesFirst(cell, i)) {
@@ -419,23 +422,21 @@ uint32_t weldVectors(const float* vectors, uint32_t count, float epsilon, uint32
         }
         __builtin_prefetch(&grid.entries[cell.begin]);
         planQuery(grid, at(i), epsilon, &queries[i % kQueries]);
+        searching[i % kQueries] = true;
     };
     for (uint32_t i = 1; i <= kAhead && i <= count; ++i)
         if (owncell[i] != kNotFinite) __builtin_prefetch(&grid.cells[owncell[i]]);
     // Then, nearer, the slots of the cells the filter lets through, their records and
     // their entries, each once the step before has come.
-    auto searching = [&](uint32_t i) {
-        return i <= count && owncell[i] != kNotFinite && !copiesFirst(grid.cells[owncell[i]], i);
-    };
     constexpr uint32_t kSlots = kSoon / 2, kRecords = kSoon / 4, kEntries = kSoon / 8;
     auto admit = [&](uint32_t i) {
-        if (searching(i)) admitQuery(grid, &queries[i % kQueries]);
+        if (searching[i % kQueries]) admitQuery(grid, &queries[i % kQueries]);
     };
     auto resolve = [&](uint32_t i) {
-        if (searching(i)) resolveQuery(grid, owncell[i], &queries[i % kQueries]);
+        if (searching[i % kQueries]) resolveQuery(grid, owncell[i], &queries[i % kQueries]);
     };
     auto fetch = [&](uint32_t i) {
-        if (searching(i)) fetchQuery(grid, queries[i % kQueries]);
+        if (searching[i % kQueries]) fetchQuery(grid, queries[i % kQueries]);
     };
     for (uint32_t i = 1; i <= kSoon; ++i) plan(i);
     for (uint32_t i = 1; i <= kSlots; ++i) admit(i);

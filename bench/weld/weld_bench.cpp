@@ -152,21 +152,34 @@ int main() {
         size_t count = input.size() / 3 - 1;
         std::vector<unsigned int> remap(count);
         size_t unique = 0;
-        Timing meshopt = timeRuns(runs, [&] {
-            unique = meshopt_generateVertexRemap(remap.data(), nullptr, count, &input[3], count,
-                                                 3 * sizeof(float));
-        });
+        // Run by run side by side, so that a busy spell of the machine falls on both; the
+        // ratio is also taken run by run. Eleven runs: this is the row the goal is read from.
+        const int pairs = 11;
+        std::vector<double> meshoptMs, oursMs, ratios;
         std::vector<uint32_t> numbers;
         uint32_t kept = 0;
-        Timing ours = timeMergeVectors(input, epsilon, runs, &numbers, &kept);
+        for (int r = 0; r < pairs; ++r) {
+            const varnel_bench::Clock::time_point start = varnel_bench::Clock::now();
+            unique = meshopt_generateVertexRemap(remap.data(), nullptr, count, &input[3], count,
+                                                 3 * sizeof(float));
+            meshoptMs.push_back(varnel_bench::elapsedMs(start));
+            oursMs.push_back(timeMergeVectors(input, epsilon, 1, &numbers, &kept).median);
+            ratios.push_back(oursMs.back() / meshoptMs.back());
+        }
+        const Timing meshopt = varnel_bench::summarize(meshoptMs);
+        const Timing ours = varnel_bench::summarize(oursMs);
+        const double ratio = varnel_bench::summarize(ratios).median;
         bool same = unique == kept;
         for (size_t i = 0; i < count && same; ++i) same = numbers[i] == remap[i] + 1;
         std::printf("%-44s %12zu", "meshopt_generateVertexRemap (exact duplicates)", count);
         printMs(meshopt, column, 1);
         std::printf("\n%-44s %12zu", "_glmMergeVectors (spatial index)", count);
         printMs(ours, column, 1);
-        std::printf("\n  same numbering: %s; ratio of medians %.2f\n\n", same ? "yes" : "NO",
-                    ours.median / meshopt.median);
+        std::printf(
+            "\n  same numbering: %s; %d runs each, ratio of medians %.2f, run by run %.2f\n",
+            same ? "yes" : "NO", pairs, ours.median / meshopt.median, ratio);
+        std::printf("goal: within 1.0x meshopt_generateVertexRemap on exact duplicates: %s\n\n",
+                    ratio <= 1.0 ? "met" : "NOT MET");
         if (!same) return 1;
     }
 
@@ -230,7 +243,8 @@ int main() {
             Timing t = timeMergeVectors(c.input, epsilon, runs, &numbers, &kept);
             std::printf("%-44s %12zu", c.what, n);
             printMs(t, column, 1);
-            std::printf("  (%u kept, %.1f times random)\n", kept, t.median / random.median);
+            std::printf("  (%u kept, %.1f times random%s)\n", kept, t.median / random.median,
+                        t.median <= 3 * random.median ? "" : "; goal of 3 NOT MET");
         }
         std::printf("\n");
     }

@@ -136,11 +136,13 @@ foreach(line ${material_lines})
 endforeach()
 
 # LIBRARY_PATH is the LD_LIBRARY_PATH to run the consumer with; "none" runs it without.
-function(expect_output how library_path)
+# The arguments after PROGRAM follow the model's path.
+function(expect_output how library_path program)
   if(library_path STREQUAL "none")
-    run(printed ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${ARGN} ${model})
+    run(printed ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${program} ${model} ${ARGN})
   else()
-    run(printed ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${library_path} ${ARGN} ${model})
+    run(printed ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${library_path} ${program} ${model}
+        ${ARGN})
   endif()
   if(NOT printed STREQUAL expected)
     message(FATAL_ERROR "the consumer built with ${how} printed\n${printed}\ninstead of\n"
@@ -177,7 +179,10 @@ run(ignored ${CMAKE_COMMAND} --build ${consumer_build})
 # CMake records the libraries' folder in the programs it builds (as their run path), so
 # they find a shared Varnel without help.
 expect_output("find_package(Varnel)" none ${consumer_build}/consumer)
-expect_output("find_package(Varnel) from C" none ${consumer_build}/consumer-c)
+# The C consumer saves the model, with its library, and prints what it reads back.
+file(MAKE_DIRECTORY ${WORK}/saved-cmake ${WORK}/saved-pkg-config)
+expect_output("find_package(Varnel) from C" none ${consumer_build}/consumer-c
+              ${WORK}/saved-cmake/table.obj)
 expect_no_gl("find_package(Varnel)" ${consumer_build}/consumer-c)
 
 # pkg-config through PKG_CONFIG_PATH, compiled by hand.
@@ -200,7 +205,8 @@ if(flags MATCHES "-l(GL|GLU|glut|OpenGL)(;|$)")
 endif()
 run(ignored ${CC} -std=c11 ${sanitize_flags} ${CONSUMER}/main.c -o ${WORK}/consumer-c-pkg-config
     ${flags})
-expect_output("pkg-config varnel-glm from C" ${prefix}/${LIBDIR} ${WORK}/consumer-c-pkg-config)
+expect_output("pkg-config varnel-glm from C" ${prefix}/${LIBDIR} ${WORK}/consumer-c-pkg-config
+              ${WORK}/saved-pkg-config/table.obj)
 expect_no_gl("pkg-config varnel-glm" ${WORK}/consumer-c-pkg-config)
 
 # The shared libraries export the names their headers mark, each from its own library,

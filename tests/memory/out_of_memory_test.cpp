@@ -1,18 +1,22 @@
-// Running out of memory while loading, from a file or from memory, is an error, not the
-// end of the process: every allocation on the way (the library's own and the C++
-// containers') failed in turn gives "<file>: out of memory" and frees what was built (the
-// sanitizer build's leak checker sees anything left), and so does a load under an
-// address-space limit.
+// Running out of memory while loading, from a file or from memory, or while saving is an
+// error, not the end of the process: every allocation on the way (the library's own and
+// the C++ containers') failed in turn gives "<file>: out of memory" and frees what was
+// built (the sanitizer build's leak checker sees anything left), and so does a load under
+// an address-space limit.
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "glm/glm.h"
 #include "glm/internal.h"
@@ -99,7 +103,8 @@ const char kMtl[] =
     "newmtl red\nKa 0.1 0.1 0.1\nKd 1 0 0\nKs 1 1 1\nNs 100\nd 0.5\nmap_Kd old.png\nmap_Kd "
     "red.png\n"
     "newmtl blue\nKd 0 0 1\nTr 0.25\nKe 0.5 0.5 0.5\nNi 1.5\nTf 1 1 1\nillum 2\nPr 0.5\n"
-    "map_Ka -s 1 1 1 -clamp on ambient.png\nbump -bm 0.5 bump.png\nsheen_tint 0.5\n";
+    "map_Ka -s 1 1 1 -clamp on ambient.png\nbump -bm 0.5 bump.png\nsheen_tint 0.5\n"
+    "refl -type sphere -type cube_top maps\\sky.png\nmap_Kd -colorspace sRGB blue.png\n";
 const char kExtraMtl[] =
     "newmtl default\nKd 0.5 0.5 0.5\nnewmtl red\nKd 0 1 0\n"
     "newmtl green\nKd 0 1 0\n";
@@ -211,6 +216,52 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"exact_from_memory_on_threads", GLM_LOAD_EXACT, 4, true}),
     CaseName());
 
+// glmSaveOBJ with every allocation failed in turn: the error each time, and the files it
+// would replace as they were, with nothing left beside them.
+TEST_F(OutOfMemory, EverySaveWithAFailedAllocationIsTheError) {
+    GlmLoadOptions options{GLM_LOAD_EXPORTED, 1, discardWarning, nullptr, nullptr, nullptr};
+    char* error = nullptr;
+    GlmModel* model = glmLoadOBJ(writeModel(false).c_str(), &options, &error);
+    ASSERT_NE(model, nullptr) << error;
+    ASSERT_STREQ(model->mtlfile, "m.mtl");
+    ASSERT_EQ(mkdir((dir_ + "/out").c_str(), 0755), 0);
+    const std::string obj = write("out/saved.obj", "# the old model\n");
+    const std::string mtl = write("out/m.mtl", "# the old library\n");
+    const std::string expected = obj + ": out of memory";
+    const uint32_t mode = GLM_MODE_SMOOTH | GLM_MODE_TEXTURE | GLM_MODE_MATERIAL;
+    auto folder = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_ + "/out"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> targets{"m.mtl", "saved.obj"};
+    int failed = 0;
+    for (int64_t n = 1;; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        countdown.arm(n);
+        const int result = glmSaveOBJ(model, obj.c_str(), mode, &error);
+        countdown.armed = false;
+        EXPECT_EQ(folder(), targets);
+        if (!countdown.fired) {  // past the last allocation: written as ever
+            EXPECT_EQ(result, 0) << error;
+            break;
+        }
+        ++failed;
+        EXPECT_EQ(result, -1);
+        EXPECT_STREQ(error, expected.c_str());
+        std::free(error);
+        EXPECT_EQ(read(obj), "# the old model\n");
+        EXPECT_EQ(read(mtl), "# the old library\n");
+        if (HasFailure()) break;
+    }
+    EXPECT_NE(read(obj), "# the old model\n");
+    EXPECT_GT(failed, 20);
+    std::printf("save: %d allocations failed in turn\n", failed);
+    glmFreeModel(model);
+}
+
 // The process's address space now, in bytes.
 uint64_t addressSpaceInUse() {
     std::ifstream statm("/proc/self/statm");
@@ -219,10 +270,10 @@ uint64_t addressSpaceInUse() {
     return pages * uint64_t(sysconf(_SC_PAGESIZE));
 }
 
-// In a child process: a load of `path` under an address-space limit 64 MiB above what the
+// In a child process: a load of `path` under an address-space limit 32 MiB above what the
 // process holds. Exit status 0 when it returns the error.
 [[noreturn]] void loadUnderLimit(const std::string& path, const LoadCase& c) {
-    const rlim_t limit = rlim_t(addressSpaceInUse() + (uint64_t(64) << 20));
+    const rlim_t limit = rlim_t(addressSpaceInUse() + (uint64_t(32) << 20));
     const rlimit space{limit, limit};
     if (setrlimit(RLIMIT_AS, &space) != 0) std::_Exit(4);
     GlmLoadOptions options{c.flags, c.threads, discardWarning, nullptr, nullptr, nullptr};
@@ -239,9 +290,9 @@ TEST_F(AddressSpaceLimit, ManyGroupsGiveTheError) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
 #endif
-    // Two million groups take several hundred megabytes of records and names.
+    // A million groups take over a hundred megabytes of records and names.
     std::string text = "v 0 0 0\n";
-    for (int i = 0; i < 2000000; ++i) text += "g group" + std::to_string(i) + "\nf 1 1 1\n";
+    for (int i = 0; i < 1000000; ++i) text += "g " + std::to_string(i) + "\n";
     const std::string path = write("groups.obj", text);
     text.clear();
     text.shrink_to_fit();

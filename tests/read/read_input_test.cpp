@@ -287,19 +287,28 @@ TEST_F(Input, FileChangedBetweenThePassesFailsOrKeepsWhatTheFirstRead) {
 }
 
 // Cuts the file at `path` to each of `sizes` in turn and restores it, over and over,
-// until told to stop.
+// until told to stop. A restore renames a whole copy into place: rewriting the cut file
+// would let a load opened meanwhile see it grow page by page, as long as it was at no
+// line end, while a load that opened the cut file keeps reading that file.
 struct Truncator {
     std::atomic<bool> stop{false};
     std::thread worker;
     Truncator(const std::string& path, const std::string& body, std::vector<size_t> sizes) {
         worker = std::thread([this, path, body, sizes] {
-            int fd = open(path.c_str(), O_WRONLY);
+            const std::string copy = path + ".whole";
             for (size_t round = 0; !stop; ++round) {
-                if (ftruncate(fd, off_t(sizes[round % sizes.size()])) != 0) break;
+                int fd = open(path.c_str(), O_WRONLY);
+                if (fd < 0) break;
+                bool cut = ftruncate(fd, off_t(sizes[round % sizes.size()])) == 0;
+                close(fd);
+                if (!cut) break;
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
-                if (pwrite(fd, body.data(), body.size(), 0) != ssize_t(body.size())) break;
+                int out = open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (out < 0) break;
+                bool written = write(out, body.data(), body.size()) == ssize_t(body.size());
+                close(out);
+                if (!written || rename(copy.c_str(), path.c_str()) != 0) break;
             }
-            close(fd);
         });
     }
     ~Truncator() {

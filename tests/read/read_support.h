@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -139,9 +140,33 @@ inline void expectSameModel(const GlmModel* a, const GlmModel* b) {
         EXPECT_STREQ(x.name, y.name);
         EXPECT_EQ(std::memcmp(x.diffuse, y.diffuse, 16 * sizeof(float)), 0) << "colours";
         EXPECT_EQ(std::memcmp(&x.shininess, &y.shininess, sizeof(float)), 0);
-        EXPECT_EQ(x.diffusemap == nullptr, y.diffusemap == nullptr);
-        if (x.diffusemap && y.diffusemap) {
-            EXPECT_STREQ(x.diffusemap, y.diffusemap);
+        auto sameText = [](const char* p, const char* q, const std::string& what) {
+            EXPECT_EQ(p == nullptr, q == nullptr) << what;
+            if (p && q) {
+                EXPECT_STREQ(p, q) << what;
+            }
+        };
+        sameText(x.diffusemap, y.diffusemap, "diffusemap");
+        // Tf to anisor: floats and illum, bit for bit.
+        EXPECT_EQ(std::memcmp(x.transmission, y.transmission,
+                              offsetof(GlmMaterial, anisotropyrotation) + sizeof(float) -
+                                  offsetof(GlmMaterial, transmission)),
+                  0)
+            << "transmission to anisotropyrotation";
+        for (uint32_t slot = 0; slot < GLM_MAP_COUNT; ++slot) {
+            const GlmTexture &p = x.maps[slot], &q = y.maps[slot];
+            const std::string what = "map " + std::to_string(slot);
+            sameText(p.path, q.path, what);
+            sameText(p.type, q.type, what + " type");
+            EXPECT_EQ(std::memcmp(p.offset, q.offset,
+                                  offsetof(GlmTexture, channel) + 1 - offsetof(GlmTexture, offset)),
+                      0)
+                << what << " options";
+        }
+        ASSERT_EQ(x.extracount, y.extracount);
+        for (uint32_t e = 0; e < x.extracount; ++e) {
+            sameText(x.extras[e].name, y.extras[e].name, "extra " + std::to_string(e));
+            sameText(x.extras[e].value, y.extras[e].value, "extra " + std::to_string(e));
         }
     }
     ASSERT_EQ(a->groupcount, b->groupcount);

@@ -17,7 +17,7 @@ const char* const kViewHelpLines[] = {
     "middle drag   pan",
     "w             wireframe on / off",
     "s             smooth / flat shading",
-    "m             materials / one colour",
+    "m             materials, textures and vertex colours / one colour",
     "l             lighting on / off",
     "v             normals shown as short lines on / off",
     "n / N         crease angle down / up by 15 degrees",
@@ -51,41 +51,46 @@ std::vector<std::string> problems() {
     return lines;
 }
 
+std::string formatted(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string counted(uint32_t count, const char* thing) {
+    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
 std::string statusLine() {
     if (!view.model) return "";
     const GlmModel* model = view.model;
-    char line[512];
-    int at = std::snprintf(line, sizeof line, "%s   %u triangles", view.scene->name.c_str(),
-                           model->trianglecount);
-    if (model->linecount)
-        at += std::snprintf(line + at, sizeof line - at, ", %u lines", model->linecount);
-    if (model->pointcount)
-        at += std::snprintf(line + at, sizeof line - at, ", %u points", model->pointcount);
-    std::snprintf(line + at, sizeof line - at, "   %.1f ms   %s, crease %.0f, %s%s%s",
-                  view.frameMilliseconds, view.smooth ? "smooth" : "flat", view.creaseAngle,
-                  view.materials && model->materials ? "materials" : "one colour",
-                  view.wireframe ? ", wireframe" : "", view.lighting ? "" : ", unlit");
-    std::string text = line;
+    std::string text =
+        view.scene->name + "   " + std::to_string(model->trianglecount) + " triangles";
+    if (model->linecount) text += ", " + std::to_string(model->linecount) + " lines";
+    if (model->pointcount) text += ", " + std::to_string(model->pointcount) + " points";
+    text += formatted("   %.1f ms   ", view.frameMilliseconds);
+    text += view.smooth ? "smooth, " : "flat, ";
+    text += view.scene->groupNormals ? std::string("smoothing groups")
+                                     : formatted("crease %.0f", view.creaseAngle);
+    text += !view.materials    ? ", one colour"
+            : model->colors    ? ", vertex colours"
+            : model->materials ? ", materials"
+                               : ", one colour";
+    if (view.wireframe) text += ", wireframe";
+    if (!view.lighting) text += ", unlit";
     if (view.files.size() > 1)
         text += "   file " + std::to_string(view.fileIndex + 1) + " of " +
                 std::to_string(view.files.size());
     const size_t count = problems().size();
-    if (count)
-        text += "   " + std::to_string(count) + (count == 1 ? " warning" : " warnings") + " (e)";
+    if (count) text += "   " + counted(static_cast<uint32_t>(count), "warning") + " (e)";
     if (!view.notice.empty()) text += "   " + view.notice;
     return text;
 }
 
 std::string progressLine() {
-    std::string text = "reading " + view.loading.name;
-    if (view.loading.fraction >= 0) {
-        char percent[16];
-        std::snprintf(percent, sizeof percent, " %3.0f%%", 100.0 * view.loading.fraction);
-        text += percent;
-    } else {
-        text += " ...";
-    }
-    return text;
+    return "reading " + view.loading.name +
+           (view.loading.fraction >= 0 ? formatted(" %3.0f%%", 100.0 * view.loading.fraction)
+                                       : std::string(" ..."));
 }
 
 // Light text on a darkened box, `lines` from the top left.

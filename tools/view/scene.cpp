@@ -37,11 +37,17 @@ ViewScene* viewLoadScene(const std::string& path, bool exact, float creaseAngle,
     GlmModel* model = scene->model;
     toolFitModel(model);
     glmComputeFacetNormals(model);
-    // The file's own normals serve only when every corner has one. A model of lines and
-    // points alone needs none (and each of its vertices would be reported as without a
-    // triangle).
-    if (model->trianglecount && !toolEveryCornerHasNormal(model))
-        viewCreaseNormals(model, creaseAngle);
+    // The file's own normals serve only when every corner has one; else its smoothing
+    // groups say which faces share them, and without groups the crease angle does. A
+    // model of lines and points alone needs none (and each of its vertices would be
+    // reported as without a triangle).
+    if (model->trianglecount && !toolEveryCornerHasNormal(model)) {
+        if (model->smoothing)
+            glmSmoothingNormals(model);
+        else
+            viewCreaseNormals(model, creaseAngle);
+        scene->groupNormals = model->smoothing != nullptr;
+    }
     viewFirstRotation(model, scene->firstRotation);
     viewReadImages(scene);
     return scene;

@@ -9,7 +9,8 @@
 
 // Reads the model at `path` (by the exporters' rules, or with `exact` by glmReadOBJ's)
 // and prepares it for showing: fitted, with facet normals, with vertex normals when the
-// file has none for some corner (at `creaseAngle` degrees), its first view, and its
+// file has none for some corner (from its smoothing groups where it has them, else at
+// `creaseAngle` degrees), its first view, and its
 // materials' images decoded. `progress`, when set, is told the bytes read of the total
 // (with a context that is not the caller's; it returns 0), else the terminal's progress
 // line is. Returns the scene (released with viewFreeScene), or null with the reader's

@@ -24,5 +24,6 @@ void viewRecomputeNormals() {
     progressBegin("varnel-view", "computing normals");
     viewCreaseNormals(view.model, view.creaseAngle);
     progressEnd();
+    view.scene->groupNormals = false;
     view.batchesStale = true;
 }

@@ -46,6 +46,7 @@ struct ViewScene {
     std::vector<ViewImage> images;
     std::vector<ViewLook> looks;  // per material (none without materials)
     float firstRotation[16];      // the first view, column-major
+    bool groupNormals = false;    // the vertex normals come from the smoothing groups
 };
 
 // One draw call: one material's triangles, lines or points as client arrays (three
