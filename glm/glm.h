@@ -219,7 +219,7 @@ VARNEL_GLM_ENUM{GLM_LOAD_EXPORTED = 0, GLM_LOAD_EXACT = 1};
 typedef struct GlmLoadOptions {
     uint32_t flags;    // GLM_LOAD_EXPORTED: the rules below; GLM_LOAD_EXACT: glmReadOBJ's rules
     uint32_t threads;  // 0: one per core; 1: the caller's thread only; n: at most n
-                       // (the exported rules always read on the caller's thread)
+                       // (the model is the same whatever the count)
     void (*warning)(void* context, const char* message);  // null: warnings on standard output
     void* context;
     // Reads a material library, by either rules: given the path the file system would be

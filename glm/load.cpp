@@ -27,8 +27,8 @@ static GlmModel* load(const glm_detail::GlmTextSource& source, const GlmLoadOpti
     const GlmLoadOptions defaults{};
     glm_detail::GlmRecoverableScope recoverable;
     try {
-        // By the exact rules, threads other than 1 read a large text in parts on threads
-        // (see read_parallel.cpp); the exported rules read on the caller's thread.
+        // Threads other than 1 read a large text in parts on threads (see
+        // read_parallel.cpp), by either rules.
         glm_detail::GlmReadFailure failure;
         GlmModel* model = glm_detail::_glmParseOBJ(source, &failure, options ? options : &defaults);
         if (!model && error) *error = copyError(failure.error.c_str());

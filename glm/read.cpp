@@ -14,7 +14,7 @@
 // _glmStatementOf), how names are taken, the record a material change selects, the
 // libraries, and, after the second pass, the cutting of polygons that are not convex.
 // The passes also serve a part of the file read on a thread of its own
-// (read_parallel.cpp), by the exact rules only.
+// (read_parallel.cpp), by either rules.
 
 #include <cinttypes>
 #include <cstdarg>
@@ -192,19 +192,17 @@ static bool fillPass(GlmObjParse* parse) {
     return complete;
 }
 
-// A part of the file is read by the exact rules only (see _glmParseOBJParallel).
 bool _glmCountOBJ(GlmObjParse* parse) {
-    return countPass<false>(parse);
+    return _glmExported(parse) ? countPass<true>(parse) : countPass<false>(parse);
 }
 
 bool _glmFillOBJ(GlmObjParse* parse) {
-    return fillPass<false>(parse);
+    return _glmExported(parse) ? fillPass<true>(parse) : fillPass<false>(parse);
 }
 
 // The entry points.
 
-// Exported rules: one warning for all the numbers spelled as NaN or infinity.
-static void warnSpelledNumbers(GlmObjParse* parse) {
+void _glmWarnSpelledNumbers(GlmObjParse* parse) {
     const GlmObjExported& extras = parse->extras;
     if (extras.spelledNumbers == 0) return;
     _glmWarnOBJ(parse,
@@ -269,7 +267,7 @@ static GlmModel* parseWhole(const GlmTextSource& source, GlmReadFailure* failure
     }
     if (ok && exported) {
         _glmCutPolygons(&parse);
-        warnSpelledNumbers(&parse);
+        _glmWarnSpelledNumbers(&parse);
     }
     if (!ok) return nullptr;
     parse.model = nullptr;  // the caller's

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -715,6 +716,25 @@ void _glmWarn(const GlmLoadOptions* options, const char* operation, const char* 
 void _glmWarnTexts(const GlmLoadOptions* options, const std::string& printed,
                    const std::string& reported);
 
+// A warning kept instead of given out: as printed, and as a callback receives it.
+struct GlmKeptWarning {
+    std::string printed;
+    std::string reported;
+};
+// While one lives, the warnings of its thread are kept in `warnings` instead of given out,
+// for a reading that may still be abandoned (and made again) to give them out once it is
+// sure to stand.
+class GlmWarningsKept {
+   public:
+    explicit GlmWarningsKept(std::vector<GlmKeptWarning>* warnings);
+    ~GlmWarningsKept();
+    GlmWarningsKept(const GlmWarningsKept&) = delete;
+    GlmWarningsKept& operator=(const GlmWarningsKept&) = delete;
+
+   private:
+    std::vector<GlmKeptWarning>* outer_;
+};
+
 // The largest count of any kind: loops run from 1 to the count inclusive in 32 bits.
 constexpr uint64_t kGlmMaxCount = UINT32_MAX - 1;
 
@@ -762,10 +782,15 @@ struct GlmMaterialMerge {
 
 // What a part of the file does to the model that depends on the lines before it, kept in
 // file order and replayed by _glmReplayPartEvents once every part is filled.
+// By the exported rules a part's counting pass keeps its group, object, material use and
+// library lines instead, for the join of the counts to apply them in file order.
 enum GlmPartEventKind {
-    GLM_EVENT_WARNING,   // text: as printed, reported: as a callback receives it
-    GLM_EVENT_GROUP,     // a group line: the group takes the current material
-    GLM_EVENT_MATERIAL,  // a material use line naming `text`, at `line`
+    GLM_EVENT_WARNING,          // text: as printed, reported: as a callback receives it
+    GLM_EVENT_GROUP,            // a group line: the group takes the current material
+    GLM_EVENT_MATERIAL,         // a material use line naming `text`, at `line`
+    GLM_EVENT_SELECT_GROUP,     // exported: a g or o line naming the group `text`
+    GLM_EVENT_SELECT_MATERIAL,  // exported: a usemtl line naming `text`, at `line`
+    GLM_EVENT_LIBRARY,          // exported: a mtllib line naming `text`, at `line`
 };
 
 struct GlmPartEvent {
@@ -781,11 +806,21 @@ struct GlmPartEvent {
 // parts before it except through the offsets its parse starts from. Its parse's first
 // record stands for the group current where the part starts, unknown while it is
 // counted; the others are the groups its lines name.
+//
+// By the exported rules a part's records are stretches instead: the first stands for
+// what is current where the part starts, and each group, object or material use line
+// starts the next; the join of the counts finds each stretch's record.
 struct GlmObjPart {
     std::vector<std::string> names;      // counted: each record's name ("" for the first)
     std::vector<std::string> libraries;  // counted: material library names, in order
     uint64_t feeds;                      // counted: line feeds in the part
-    std::vector<GlmPartEvent> events;    // filled
+    std::vector<GlmPartEvent> events;    // counted (exported rules), then filled
+    bool smoothingSet;                   // counted: the part has an s line ...
+    uint32_t smoothingLast;              // ... and the last one names this group
+    // Exported rules: the first vertex colour of any part makes the model's colours, under
+    // this lock; the part keeps the array once it has seen it.
+    std::mutex* colorsLock;
+    float* colors;
 };
 
 // The sizes of the arrays: the first pass's counts; in the filling pass the running
@@ -943,6 +978,14 @@ bool _glmGroupRecord(GlmObjParse* parse, const std::string& name, uint32_t* inde
 bool _glmSelectRecord(GlmObjParse* parse, const std::string& name, uint32_t material);
 // Exported rules: the record of the current group and `material`, found or filed anew.
 bool _glmSelectMaterialRecord(GlmObjParse* parse, uint32_t material);
+// Exported rules: the stretch of a part's triangles that a selecting line of the kind
+// (GLM_EVENT_SELECT_GROUP or GLM_EVENT_SELECT_MATERIAL) naming `name` at `line` starts,
+// while the part is counted.
+void _glmStartPartStretch(GlmObjParse* parse, GlmPartEventKind kind, std::string name,
+                          uint64_t line);
+// Exported rules: the group `name` (a trimmed C string) made current, as a g or o line
+// does, with the current material.
+bool _glmSelectGroupNamed(GlmObjParse* parse, const std::string& name);
 // Exported rules: the smoothing group statement s. The counting pass notes whether the file
 // names a group; the filling pass makes the group current for the triangles after it.
 bool _glmCountS(GlmObjParse* parse);
@@ -952,6 +995,12 @@ bool _glmFillS(GlmObjParse* parse);
 bool _glmCountMtllib(GlmObjParse* parse);
 bool _glmCountUsemtl(GlmObjParse* parse);
 bool _glmFillUsemtl(GlmObjParse* parse);
+// Exported rules: the material `name` (trimmed) of a usemtl line at `line` made current,
+// with the record of the current group and that material.
+bool _glmUseMaterialNamed(GlmObjParse* parse, const std::string& name, uint64_t line);
+// Exported rules: the libraries of a mtllib line at `line` whose trimmed name is `whole`
+// merged into the model's materials. False with the failure set.
+bool _glmUseLibraryLine(GlmObjParse* parse, const std::string& whole, uint64_t line);
 // The materials map of parse from its model's materials.
 void _glmMapMaterials(GlmObjParse* parse);
 // Exact rules: a library line naming `name`: the model's library name, and the library
@@ -1024,6 +1073,8 @@ bool _glmCountOBJ(GlmObjParse* parse);
 void _glmAllocateOBJ(GlmObjParse* parse);
 // The filling pass from the counters and current group the parse holds.
 bool _glmFillOBJ(GlmObjParse* parse);
+// Exported rules: one warning for all the numbers spelled as NaN or infinity.
+void _glmWarnSpelledNumbers(GlmObjParse* parse);
 // Gives out a filled part's warnings and applies its group and material lines, from the
 // current group and material of parse, which it leaves as the part's end leaves them.
 void _glmReplayPartEvents(GlmObjParse* parse, const GlmObjPart& part);
@@ -1047,9 +1098,9 @@ const char* _glmCountLines(const char* p, const char* end, GlmLineCounts* counts
 
 // The reader of parts on threads: the model the one-thread reading of the file gives,
 // with the same failure and warnings, or false when the file is better read whole on one
-// thread (too small, not a regular file, rules without a parallel reading, or any
-// failure, which the one-thread reading then reports). Sets *model on success.
-// Its texts add to `progress` and stop with it; then it returns true and a null model.
+// thread (too small, not a regular file, or any failure, which the one-thread reading then
+// reports). Sets *model on success. Its texts add to `progress` and stop with it; then it returns
+// true and a null model.
 bool _glmParseOBJParallel(const GlmTextSource& source, GlmReadFailure* failure,
                           const GlmLoadOptions* options, GlmLoadProgress* progress,
                           GlmModel** model);

@@ -164,11 +164,29 @@ bool _glmFollowSelection(GlmObjParse* parse) {
 // exported ones, the record of its trimmed name and the current material, "default" for a
 // bare line.
 bool _glmCountG(GlmObjParse* parse) {
+    const uint64_t line = parse->text.line;
     _glmRestOfLine(&parse->text, &parse->scratch);
     if (!_glmExported(parse)) return _glmSelectRecord(parse, _glmCName(parse->scratch), 0);
     std::string name = _glmCName(_glmTrimmedName(parse->scratch));
+    if (parse->part) {
+        _glmStartPartStretch(parse, GLM_EVENT_SELECT_GROUP, std::move(name), line);
+        return true;
+    }
+    return _glmSelectGroupNamed(parse, name);
+}
+
+bool _glmSelectGroupNamed(GlmObjParse* parse, const std::string& name) {
     parse->groups.name = name.empty() ? "default" : name;
     return _glmSelectRecord(parse, parse->groups.name, parse->libraries.material);
+}
+
+void _glmStartPartStretch(GlmObjParse* parse, GlmPartEventKind kind, std::string name,
+                          uint64_t line) {
+    GlmObjGroups& groups = parse->groups;
+    parse->part->events.push_back(GlmPartEvent{kind, nullptr, std::move(name), {}, line});
+    groups.currentIndex = uint32_t(groups.records.size());
+    groups.records.push_back(GlmGroupSlot{nullptr, 0, 0});
+    groups.selections.push_back(groups.currentIndex);
 }
 
 bool _glmCountO(GlmObjParse* parse) {
@@ -213,7 +231,12 @@ static uint32_t readSmoothingGroup(GlmObjParse* parse) {
 }
 
 bool _glmCountS(GlmObjParse* parse) {
-    if (readSmoothingGroup(parse) != 0) parse->extras.smoothingNamed = true;
+    const uint32_t group = readSmoothingGroup(parse);
+    if (group != 0) parse->extras.smoothingNamed = true;
+    if (GlmObjPart* part = parse->part) {  // the parts after it start in that group
+        part->smoothingSet = true;
+        part->smoothingLast = group;
+    }
     return true;
 }
 

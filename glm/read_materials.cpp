@@ -112,13 +112,23 @@ static std::vector<std::string> libraryNames(const GlmModel* model, const std::s
 }
 
 // Every library the line names is merged into the model's materials, each once; one that
-// cannot be opened is a warning.
+// cannot be opened is a warning. A part of the file keeps the line, for the libraries to be read in
+// file order once every part is counted.
 static bool countMtllibExported(GlmObjParse* parse) {
-    GlmModel* model = parse->model;
     const uint64_t line = parse->text.line;
     _glmRestOfLine(&parse->text, &parse->scratch);
     std::string whole = _glmCName(_glmTrimmedName(parse->scratch));
     if (whole.empty()) return true;
+    if (parse->part) {
+        parse->part->events.push_back(
+            GlmPartEvent{GLM_EVENT_LIBRARY, nullptr, std::move(whole), {}, line});
+        return true;
+    }
+    return _glmUseLibraryLine(parse, whole, line);
+}
+
+bool _glmUseLibraryLine(GlmObjParse* parse, const std::string& whole, uint64_t line) {
+    GlmModel* model = parse->model;
     for (const std::string& name : libraryNames(model, whole, parse->options)) {
         if (!parse->libraries.parsed.emplace(name, GlmMaterialLibrary{}).second) continue;
         std::string path = _glmFindLibrary(model, name, parse->options);
@@ -150,12 +160,21 @@ bool _glmCountMtllib(GlmObjParse* parse) {
 
 // Exported rules: the material becomes current. A group that already has triangles goes
 // on in the record of its name and that material; one without any takes the material
-// itself (unless that record exists).
+// itself (unless that record exists). A part of the file keeps the line: the materials are known
+// once the libraries before it are read.
 bool _glmCountUsemtl(GlmObjParse* parse) {
-    parse->statementLine = parse->text.line;
+    const uint64_t line = parse->text.line;
     _glmRestOfLine(&parse->text, &parse->scratch);
-    const uint32_t material = findMaterial(parse, parse->libraries.merge.names,
-                                           _glmTrimmedName(parse->scratch), parse->statementLine);
+    std::string name = _glmTrimmedName(parse->scratch);
+    if (parse->part) {
+        _glmStartPartStretch(parse, GLM_EVENT_SELECT_MATERIAL, std::move(name), line);
+        return true;
+    }
+    return _glmUseMaterialNamed(parse, name, line);
+}
+
+bool _glmUseMaterialNamed(GlmObjParse* parse, const std::string& name, uint64_t line) {
+    const uint32_t material = findMaterial(parse, parse->libraries.merge.names, name, line);
     parse->libraries.material = material;
     return _glmSelectMaterialRecord(parse, material);
 }

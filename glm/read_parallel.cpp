@@ -6,8 +6,15 @@
 // numbers), the groups are made and the material libraries read in file order; then every
 // part is filled on its own thread. Warnings, group lines and material use lines are kept
 // per part and replayed in file order, so the model, its groups and the messages are those
-// of the one-thread reading. Any failure, and anything the parts cannot serve, leaves the
-// file to the one-thread reading, which then reports exactly what it always reports.
+// of the one-thread reading.
+//
+// By the exported rules the group, object, material use and library lines of a part are
+// kept while it is counted, each group, object or material line starting a stretch of the
+// part's triangles; the join applies them in file order as the one-thread counting pass
+// would (reading each library as its line comes, choosing each stretch's record by group
+// and material), keeping its warnings until the reading stands. The polygons are cut on
+// the threads once every part is filled. Any failure, and anything the parts cannot serve, leaves
+// the file to the one-thread reading, which then reports exactly what it always reports.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <new>
 #include <string>
 #include <system_error>
@@ -41,6 +49,8 @@ void _glmReplayPartEvents(GlmObjParse* parse, const GlmObjPart& part) {
                 break;
             case GLM_EVENT_MATERIAL:
                 _glmApplyMaterial(parse, event.text, event.line, parse->groups.replayed);
+                break;
+            default:  // the counting pass's lines, which the join of the counts applied
                 break;
         }
     }
@@ -106,6 +116,54 @@ static uint64_t findCut(CutSource* bytes, uint64_t from, uint64_t limit) {
         start += uint64_t(got) - 3;
     }
     return 0;
+}
+
+// Exported rules: the part's lines kept while it was counted applied to the whole parse in
+// file order, from what is current where the part starts; each stretch of the part's
+// triangles becomes the next stretch of its record's list, with the material current at
+// its start. The part's first line is numbered `firstLine`. False on a failure, or when a
+// list would pass its limit.
+static bool joinStretches(GlmObjParse* whole, GlmObjParse* parse, uint64_t firstLine) {
+    GlmObjPart* part = parse->part;
+    const std::vector<GlmGroupSlot>& counted = parse->groups.records;
+    std::vector<GlmGroupSlot> stretches;
+    std::vector<uint32_t> materials{whole->libraries.material};
+    stretches.reserve(counted.size());
+    auto closeStretch = [&] {
+        GlmGroupSlot& total = whole->groups.records[whole->groups.currentIndex];
+        const uint32_t begin = total.capacity;
+        const uint64_t end = uint64_t(begin) + counted[stretches.size()].capacity;
+        if (end > kGlmMaxCount) return false;
+        total.capacity = uint32_t(end);
+        stretches.push_back(GlmGroupSlot{total.group, total.capacity, begin});
+        return true;
+    };
+    for (const GlmPartEvent& event : part->events) {
+        const uint64_t line = firstLine + event.line - 1;
+        bool ok = true;
+        switch (event.kind) {
+            case GLM_EVENT_LIBRARY:
+                ok = _glmUseLibraryLine(whole, event.text, line);
+                break;
+            case GLM_EVENT_SELECT_GROUP:
+                ok = closeStretch() && _glmSelectGroupNamed(whole, event.text);
+                materials.push_back(whole->libraries.material);
+                break;
+            case GLM_EVENT_SELECT_MATERIAL:
+                ok = closeStretch() && _glmUseMaterialNamed(whole, event.text, line);
+                materials.push_back(whole->libraries.material);
+                break;
+            default:
+                _glmWarnTexts(whole->options, event.text, event.reported);
+                break;
+        }
+        if (!ok) return false;
+    }
+    if (!closeStretch()) return false;
+    part->events.clear();
+    parse->groups.records = std::move(stretches);
+    parse->groups.materials = std::move(materials);
+    return true;
 }
 
 // Offsets of the parts' first bytes and, last, the file's size.
@@ -197,8 +255,10 @@ static bool joinRecords(GlmObjParse* whole, GlmObjParse* parse, uint32_t* curren
 // stretch of every group's list. False when a total would pass its limit.
 static bool joinCounts(GlmObjParse* whole, std::vector<GlmObjParse>& parses,
                        std::vector<uint64_t>& firstLines) {
+    const bool exported = _glmExported(whole);
     uint32_t current = 0;
-    if (!_glmGroupRecord(whole, "default", &current)) return false;
+    if (exported ? !_glmSelectFirstRecord(whole) : !_glmGroupRecord(whole, "default", &current))
+        return false;
     uint64_t line = 1;
     for (GlmObjParse& parse : parses) {
         GlmObjPart* part = parse.part;
@@ -207,21 +267,46 @@ static bool joinCounts(GlmObjParse* whole, std::vector<GlmObjParse>& parses,
         // The counts become the part's first and last positions.
         GlmObjCounts& sums = whole->counts;
         GlmObjCounts& counts = parse.counts;
-        uint64_t* totals[] = {&sums.vertices, &sums.normals, &sums.texcoords, &sums.triangles};
-        uint64_t* starts[] = {&counts.vertices, &counts.normals, &counts.texcoords,
-                              &counts.triangles};
-        uint64_t* ends[] = {&counts.verticesEnd, &counts.normalsEnd, &counts.texcoordsEnd,
-                            &counts.trianglesEnd};
-        for (int k = 0; k < 4; ++k) {
+        uint64_t* totals[] = {&sums.vertices,  &sums.normals, &sums.texcoords,
+                              &sums.triangles, &sums.lines,   &sums.points};
+        uint64_t* starts[] = {&counts.vertices,  &counts.normals, &counts.texcoords,
+                              &counts.triangles, &counts.lines,   &counts.points};
+        uint64_t* ends[] = {&counts.verticesEnd,  &counts.normalsEnd, &counts.texcoordsEnd,
+                            &counts.trianglesEnd, &counts.linesEnd,   &counts.pointsEnd};
+        for (int k = 0; k < 6; ++k) {
             uint64_t counted = *starts[k];
             *starts[k] = *totals[k];
             *totals[k] += counted;
             *ends[k] = *totals[k];
             if (*totals[k] > kGlmMaxCount) return false;
         }
-        if (!joinRecords(whole, &parse, &current)) return false;
+        whole->extras.smoothingNamed |= parse.extras.smoothingNamed;
+        if (exported ? !joinStretches(whole, &parse, firstLines.back())
+                     : !joinRecords(whole, &parse, &current))
+            return false;
     }
     return true;
+}
+
+// Exported rules: each part starts in the smoothing group the s lines before it leave
+// current.
+static void startSmoothing(std::vector<GlmObjParse>& parses) {
+    uint32_t group = 0;
+    for (GlmObjParse& parse : parses) {
+        parse.extras.smoothingGroup = group;
+        if (parse.part->smoothingSet) group = parse.part->smoothingLast;
+    }
+}
+
+// Exported rules: the parts' counts of numbers spelled as NaN or infinity as the whole
+// file's, for its one warning.
+static void joinSpelledNumbers(GlmObjParse* whole, const std::vector<GlmObjParse>& parses) {
+    GlmObjExported& sum = whole->extras;
+    for (const GlmObjParse& parse : parses) {
+        if (parse.extras.spelledNumbers == 0) continue;
+        if (sum.spelledNumbers == 0) sum.firstSpelledLine = parse.extras.firstSpelledLine;
+        sum.spelledNumbers += parse.extras.spelledNumbers;
+    }
 }
 
 // The material libraries the parts name, read in file order, each once; the model keeps
@@ -278,7 +363,6 @@ static std::vector<uint64_t> cutSource(const GlmTextSource& source, uint64_t siz
 bool _glmParseOBJParallel(const GlmTextSource& source, GlmReadFailure* failure,
                           const GlmLoadOptions* options, GlmLoadProgress* progress,
                           GlmModel** result) {
-    if ((options->flags & GLM_LOAD_EXACT) == 0) return false;
     uint64_t size = 0;
     if (!sourceSize(source, &size)) return false;
     const uint64_t threads = threadsFor(options);
@@ -306,7 +390,9 @@ bool _glmParseOBJParallel(const GlmTextSource& source, GlmReadFailure* failure,
     std::vector<GlmObjPart> parts(count);
     std::vector<GlmReadFailure> failures(count);
     std::vector<GlmObjParse> parses(count);
+    std::mutex colorsLock;
     for (size_t i = 0; i < count; ++i) {
+        parts[i].colorsLock = &colorsLock;
         parses[i].model = model;
         parses[i].failure = &failures[i];
         parses[i].options = options;
@@ -339,14 +425,26 @@ bool _glmParseOBJParallel(const GlmTextSource& source, GlmReadFailure* failure,
     whole.options = options;
     whole.text.path = source.path;  // for the replayed messages
     whole.hugePages = true;
+    const bool exported = _glmExported(&whole);
     std::vector<uint64_t> firstLines;
-    ok = ok && joinCounts(&whole, parses, firstLines) && readLibraries(&whole, parts);
+    // The join's warnings wait until the reading stands: a failure leaves the file to the
+    // one-thread reading, which gives them out itself.
+    std::vector<GlmKeptWarning> joinWarnings;
+    {
+        GlmWarningsKept kept(&joinWarnings);
+        ok = ok && joinCounts(&whole, parses, firstLines) &&
+             (exported || readLibraries(&whole, parts));
+    }
     if (ok) {
+        if (exported) startSmoothing(parses);
         _glmAllocateOBJ(&whole);
         runParts(count, workers,
                  [&](size_t w, size_t i) { passed[i] = pass(w, i, firstLines[i], _glmFillOBJ); });
         ok = std::all_of(passed.begin(), passed.end(), [](char p) { return p != 0; });
     }
+    // The polygons' corners may name vertices of any part: they are cut once all are filled.
+    if (ok && exported)
+        runParts(count, workers, [&](size_t, size_t i) { _glmCutPolygons(&parses[i]); });
     if (!ok) {
         *failure = GlmReadFailure{};  // the one-thread reading reports what it finds
         *result = nullptr;
@@ -354,9 +452,15 @@ bool _glmParseOBJParallel(const GlmTextSource& source, GlmReadFailure* failure,
         progress->read.store(0);  // that reading starts again from the first byte
         return false;
     }
+    for (const GlmKeptWarning& warning : joinWarnings)
+        _glmWarnTexts(options, warning.printed, warning.reported);
     whole.groups.replayed = whole.groups.records[0].group;  // "default"
-    _glmMapMaterials(&whole);
+    if (!exported) _glmMapMaterials(&whole);
     for (const GlmObjPart& part : parts) _glmReplayPartEvents(&whole, part);
+    if (exported) {
+        joinSpelledNumbers(&whole, parses);
+        _glmWarnSpelledNumbers(&whole);
+    }
     *result = model;
     model = nullptr;  // the caller's
     return true;

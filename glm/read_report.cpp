@@ -54,8 +54,23 @@ void _glmFailReading(const GlmReadFailure& failure) {
     _glmFatal("%s", failure.message.c_str());
 }
 
+// The warnings a GlmWarningsKept of this thread keeps, or null.
+static thread_local std::vector<GlmKeptWarning>* keptWarnings = nullptr;
+
+GlmWarningsKept::GlmWarningsKept(std::vector<GlmKeptWarning>* warnings) : outer_(keptWarnings) {
+    keptWarnings = warnings;
+}
+
+GlmWarningsKept::~GlmWarningsKept() {
+    keptWarnings = outer_;
+}
+
 void _glmWarnTexts(const GlmLoadOptions* options, const std::string& printed,
                    const std::string& reported) {
+    if (keptWarnings) {
+        keptWarnings->push_back(GlmKeptWarning{printed, reported});
+        return;
+    }
     if (options && options->warning) {
         options->warning(options->context, reported.c_str());
         return;

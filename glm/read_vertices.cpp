@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <string>
 
 #include "glm/internal.h"
@@ -101,6 +102,24 @@ static bool readCoordinates(GlmObjParse* parse, float* out, int first, int count
     return true;
 }
 
+// The model's colours, made white for every vertex when there are none yet. Parts of the
+// file filled on threads at once make them under their common lock.
+static float* modelColors(GlmObjParse* parse) {
+    GlmModel* model = parse->model;
+    GlmObjPart* part = parse->part;
+    if (part && part->colors) return part->colors;
+    std::unique_lock<std::mutex> hold;
+    if (part) hold = std::unique_lock<std::mutex>(*part->colorsLock);
+    if (!model->colors) {
+        const size_t floats = (size_t(model->vertexcount) + 1) * 3;
+        float* colors = static_cast<float*>(_glmMalloc(floats * sizeof(float), "glmReadOBJ()"));
+        std::fill(colors, colors + floats, 1.0f);
+        model->colors = colors;
+    }
+    if (part) part->colors = model->colors;
+    return model->colors;
+}
+
 // Exported rules: the colour of a v line, the numbers after its coordinates on its own
 // line: r g b, or w r g b. Any other count gives the vertex no colour. The model's colours
 // are made at the first: white for every vertex.
@@ -110,13 +129,8 @@ static void readVertexColor(GlmObjParse* parse) {
     const int count = _glmReadNumbersOnLine(
         text, numbers, 4, [parse](float* value) { return readSpelledFloat(parse, value); });
     if (count < 3) return;
-    GlmModel* model = parse->model;
-    if (!model->colors) {
-        const size_t floats = (size_t(model->vertexcount) + 1) * 3;
-        model->colors = static_cast<float*>(_glmMalloc(floats * sizeof(float), "glmReadOBJ()"));
-        std::fill(model->colors, model->colors + floats, 1.0f);
-    }
-    std::memcpy(&model->colors[3 * parse->counts.vertices], &numbers[count - 3], 3 * sizeof(float));
+    std::memcpy(&modelColors(parse)[3 * parse->counts.vertices], &numbers[count - 3],
+                3 * sizeof(float));
 }
 
 // A v, vn or vt statement's numbers and the rest of its line. The common line, blanks

@@ -9,7 +9,8 @@
 // resident memory (which counts a mapped file's pages as well as the heap). The loaders
 // take turns within each round, so drift in the machine's speed falls on all of them alike;
 // each figure is the median of the rounds, with the fastest and slowest beside it. Ratios
-// are to glmReadOBJ (one thread); glmLoadOBJ is the same reading on one thread per core, and
+// are to glmReadOBJ (one thread); glmLoadOBJ is the same reading on one thread per core,
+// glmLoadDefault is glmLoadOBJ with null options (the exporters' rules, every core), and
 // glmFromMemory is glmLoadOBJFromMemory on the file's bytes, read whole first. With
 // several files, a last table gives the cost per MB of each, from the smallest file to the largest,
 // to show whether a loader's cost is linear in the file.
@@ -178,8 +179,10 @@ FileFigures benchFile(const char* self, const char* path, int runs,
         figures.medianSeconds.emplace_back(row.loader, time.median);
     }
     // The ratios that matter: each of our readers over its closest peer.
-    const char* pairs[][2] = {
-        {"glmReadOBJ", "fast_obj"}, {"glmLoadOBJ", "rapidobj"}, {"glmLoadOBJ", "glmReadOBJ"}};
+    const char* pairs[][2] = {{"glmReadOBJ", "fast_obj"},
+                              {"glmLoadOBJ", "rapidobj"},
+                              {"glmLoadDefault", "rapidobj"},
+                              {"glmLoadOBJ", "glmReadOBJ"}};
     for (const auto& pair : pairs) {
         const Row* ours = rowOf(rows, pair[0]);
         const Row* peer = rowOf(rows, pair[1]);

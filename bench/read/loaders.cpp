@@ -58,6 +58,17 @@ uint64_t loadGlmThreads(const char* path) {
     return triangles;
 }
 
+// glmLoadOBJ with null options, the load most programs make: the exporters' rules on
+// every core.
+uint64_t loadGlmDefault(const char* path) {
+    char* error = nullptr;
+    GlmModel* model = glmLoadOBJ(path, nullptr, &error);
+    if (!model) failLoad("glmLoadDefault", path, error ? error : "out of memory");
+    uint64_t triangles = model->trianglecount;
+    glmFreeModel(model);
+    return triangles;
+}
+
 // glmLoadOBJFromMemory on the file's bytes, read whole into one allocation first as an
 // archive's or a network's would be (the time includes that reading and the peak its
 // bytes), with the same rules and threads as glmLoadOBJ.
@@ -164,6 +175,7 @@ uint64_t readFloor(const char* path) {
 const ReadLoader kReadLoaders[] = {
     {"glmReadOBJ", loadGlm, "triangles", "", false},
     {"glmLoadOBJ", loadGlmThreads, "triangles", "", false},
+    {"glmLoadDefault", loadGlmDefault, "triangles", "", false},
     {"glmFromMemory", loadGlmMemory, "triangles", "", false},
 #if VARNEL_HAVE_FAST_OBJ
     {"fast_obj", loadFastObj, "triangles", "", false},
