@@ -69,7 +69,9 @@ constexpr uint64_t kMostThreads = 256;
 // comment: never white space, nor a word that could go on with the statement before it
 // (a number's digit, sign or point, the "inf" and "nan" of a number), which the rules read
 // as no statement. The exact rules know a statement by its first bytes, so the word may
-// be cut short at the window's end.
+// be cut short at the window's end. The exporters' rules run on past a line end only where
+// the exact ones do (a continuation, a face's next corner, a coordinate's next number), so
+// the same cuts serve them.
 static bool startsPart(const char* word, const char* end) {
     const char* last = word;
     while (last != end && _glmByteClass(last) == GLM_BYTE_WORD) ++last;

@@ -10,7 +10,8 @@
 // take turns within each round, so drift in the machine's speed falls on all of them alike;
 // each figure is the median of the rounds, with the fastest and slowest beside it. Ratios
 // are to glmReadOBJ (one thread); glmLoadOBJ is the same reading on one thread per core,
-// glmLoadDefault is glmLoadOBJ with null options (the exporters' rules, every core), and
+// glmLoadDefault is glmLoadOBJ with null options (the exporters' rules, every core),
+// glmExported1 the exporters' rules on one thread, and
 // glmFromMemory is glmLoadOBJFromMemory on the file's bytes, read whole first. With
 // several files, a last table gives the cost per MB of each, from the smallest file to the largest,
 // to show whether a loader's cost is linear in the file.
@@ -182,6 +183,7 @@ FileFigures benchFile(const char* self, const char* path, int runs,
     const char* pairs[][2] = {{"glmReadOBJ", "fast_obj"},
                               {"glmLoadOBJ", "rapidobj"},
                               {"glmLoadDefault", "rapidobj"},
+                              {"glmExported1", "fast_obj"},
                               {"glmLoadOBJ", "glmReadOBJ"}};
     for (const auto& pair : pairs) {
         const Row* ours = rowOf(rows, pair[0]);

@@ -69,6 +69,17 @@ uint64_t loadGlmDefault(const char* path) {
     return triangles;
 }
 
+// glmLoadOBJ with the exporters' rules on the caller's thread alone.
+uint64_t loadGlmExportedOneThread(const char* path) {
+    GlmLoadOptions options{GLM_LOAD_EXPORTED, 1, nullptr, nullptr, nullptr, nullptr};
+    char* error = nullptr;
+    GlmModel* model = glmLoadOBJ(path, &options, &error);
+    if (!model) failLoad("glmExported1", path, error ? error : "out of memory");
+    uint64_t triangles = model->trianglecount;
+    glmFreeModel(model);
+    return triangles;
+}
+
 // glmLoadOBJFromMemory on the file's bytes, read whole into one allocation first as an
 // archive's or a network's would be (the time includes that reading and the peak its
 // bytes), with the same rules and threads as glmLoadOBJ.
@@ -176,6 +187,7 @@ const ReadLoader kReadLoaders[] = {
     {"glmReadOBJ", loadGlm, "triangles", "", false},
     {"glmLoadOBJ", loadGlmThreads, "triangles", "", false},
     {"glmLoadDefault", loadGlmDefault, "triangles", "", false},
+    {"glmExported1", loadGlmExportedOneThread, "triangles", "", false},
     {"glmFromMemory", loadGlmMemory, "triangles", "", false},
 #if VARNEL_HAVE_FAST_OBJ
     {"fast_obj", loadFastObj, "triangles", "", false},
