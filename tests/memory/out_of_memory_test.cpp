@@ -213,7 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"exact_on_threads", GLM_LOAD_EXACT, 4, false},
                       LoadCase{"exact_from_memory", GLM_LOAD_EXACT, 1, true},
                       LoadCase{"exported_from_memory", GLM_LOAD_EXPORTED, 1, true},
-                      LoadCase{"exact_from_memory_on_threads", GLM_LOAD_EXACT, 4, true}),
+                      LoadCase{"exact_from_memory_on_threads", GLM_LOAD_EXACT, 4, true},
+                      LoadCase{"exported_on_threads", GLM_LOAD_EXPORTED, 4, false},
+                      LoadCase{"exported_from_memory_on_threads", GLM_LOAD_EXPORTED, 4, true}),
     CaseName());
 
 // glmSaveOBJ with every allocation failed in turn: the error each time, and the files it
@@ -298,7 +300,8 @@ TEST_F(AddressSpaceLimit, ManyGroupsGiveTheError) {
     text.shrink_to_fit();
     for (const LoadCase& c : {LoadCase{"exact", GLM_LOAD_EXACT, 1, false},
                               LoadCase{"exported", GLM_LOAD_EXPORTED, 1, false},
-                              LoadCase{"exact_on_threads", GLM_LOAD_EXACT, 4, false}}) {
+                              LoadCase{"exact_on_threads", GLM_LOAD_EXACT, 4, false},
+                              LoadCase{"exported_on_threads", GLM_LOAD_EXPORTED, 4, false}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EXIT(loadUnderLimit(path, c), ::testing::ExitedWithCode(0), "out of memory");
     }
