@@ -57,11 +57,11 @@ extern "C" {
 #define VARNEL_GLM_ENUM enum
 #endif
 
-// Mode bits for glmDraw, glmCompileList and glmWriteOBJ. Before use a mode is reconciled
-// with the model in a fixed order, each dropped bit announced by one warning line:
-// FLAT without facetnorms, SMOOTH without normals, TEXTURE without texcoords, FLAT beside
-// SMOOTH (smooth wins), COLOR without materials, MATERIAL without materials, COLOR beside
-// MATERIAL (material wins). Other bits are ignored.
+// Mode bits for glmDraw, glmCompileList, glmWriteOBJ and glmSaveOBJ. Before use a mode is
+// reconciled with the model in a fixed order, each dropped bit announced by one warning line
+// (glmSaveOBJ drops them without one): FLAT without facetnorms, SMOOTH without normals,
+// TEXTURE without texcoords, FLAT beside SMOOTH (smooth wins), COLOR without materials,
+// MATERIAL without materials, COLOR beside MATERIAL (material wins). Other bits are ignored.
 VARNEL_GLM_ENUM{
     GLM_MODE_NONE = 0,       // positions only
     GLM_MODE_FLAT = 1,       // one facet normal per triangle (needs facetnorms)

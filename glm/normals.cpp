@@ -1,5 +1,5 @@
-// normals.cpp: facet normals, vertex normals with a crease angle, and the small vector
-// helpers they use.
+// normals.cpp: facet normals, vertex normals with a crease angle or by smoothing group,
+// and the small vector helpers they use.
 
 #include <algorithm>
 #include <cmath>

@@ -6,6 +6,8 @@
 #define VARNEL_GLM_SAVE_H
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -77,6 +79,11 @@ struct SaveRecordChange {
     uint32_t material;
 };
 
+struct SaveRekeyed {
+    uint32_t record;
+    uint32_t material;
+};
+
 struct SaveGroups {
     const GlmModel* model;
     bool materials;                        // usemtl lines are written
@@ -86,6 +93,7 @@ struct SaveGroups {
     std::vector<uint32_t> readBack;  // each material's index as read back
     // The targets of each material (as read back), oldest first.
     std::unordered_map<uint32_t, std::vector<uint32_t>> targetsOfMaterial;
+    std::unordered_map<std::string_view, std::vector<uint32_t>> targetsOfName;
     uint32_t declared;  // targets whose records exist, in order
     // The replay of the reading.
     std::vector<SaveRecord> records;
@@ -94,6 +102,12 @@ struct SaveGroups {
     uint32_t material;       // the current material, as read back
     std::string_view group;  // the current group name
     std::vector<SaveRecordChange> changes;
+    // Called whenever a record has been made current: writes the segments of its material.
+    std::function<void()> afterReach;
+    // A target whose record has no triangles (UINT32_MAX: none), once looked for.
+    std::optional<uint32_t> emptyTarget;
+    // The record a material line for line segments re-keyed, and its own material.
+    std::optional<SaveRekeyed> rekeyed;
 };
 
 // Sets up the targets of the model's groups and the reading's start.
@@ -107,6 +121,8 @@ void _glmSaveGroupsEnd(SaveGroups* groups, SaveOutput* out);
 // Makes the model's material `used` current (for lines), through a record that exists
 // where one has it.
 void _glmSaveGroupsUseMaterial(SaveGroups* groups, SaveOutput* out, uint32_t used);
+// Gives a record that _glmSaveGroupsUseMaterial re-keyed its own material back.
+void _glmSaveGroupsRestore(SaveGroups* groups, SaveOutput* out);
 // The material of index `used` as read back (0 without usemtl lines).
 uint32_t _glmSaveReadBackMaterial(const SaveGroups* groups, uint32_t used);
 

@@ -164,7 +164,7 @@ constexpr size_t kBridgesTried = 64;
 // direct one does. Failing those, the lines that at least reach it are kept: the records
 // then differ from the model's (a model no exporter's file gives, such as groups of one
 // name whose triangles alternate under exact reading).
-void reachTarget(SaveGroups* groups, SaveOutput* out, uint32_t k) {
+void reachTargetLines(SaveGroups* groups, SaveOutput* out, uint32_t k) {
     const SaveGroupTarget& target = groups->targets[k];
     const SaveRecordKey wanted{target.name, target.material};
     const LineStep g{true, k}, usemtl{false, k};
@@ -186,6 +186,24 @@ void reachTarget(SaveGroups* groups, SaveOutput* out, uint32_t k) {
             }
         }
     }
+    // From an empty record, which a material line would re-key: first back to a record
+    // of the current group that has triangles, from which the line makes the new one.
+    if (groups->materials) {
+        const auto same = groups->targetsOfName.find(groups->group);
+        if (same != groups->targetsOfName.end()) {
+            size_t tried = 0;
+            for (uint32_t j : same->second) {
+                if (j >= groups->declared || tried++ == kBridgesTried) break;
+                const SaveRecordKey back{groups->targets[j].name, groups->targets[j].material};
+                const auto record = groups->keys.find(back);
+                if (record == groups->keys.end() || groups->records[record->second].triangles == 0)
+                    continue;
+                if (tryLines(groups, out, {{false, j}, usemtl}, wanted) ||
+                    tryLines(groups, out, {{false, j}, usemtl, g}, wanted))
+                    return;
+            }
+        }
+    }
     std::vector<LineStep> lines{g};
     if (groups->materials && groups->material != target.material)
         lines = groups->group == target.name ? std::vector<LineStep>{usemtl}
@@ -195,6 +213,12 @@ void reachTarget(SaveGroups* groups, SaveOutput* out, uint32_t k) {
         writeStep(out, groups, step);
     }
     groups->changes.clear();
+}
+
+// reachTargetLines, then the segments its material lets through.
+void reachTarget(SaveGroups* groups, SaveOutput* out, uint32_t k) {
+    reachTargetLines(groups, out, k);
+    if (groups->afterReach) groups->afterReach();
 }
 
 }  // namespace
@@ -242,6 +266,7 @@ void _glmSaveGroupsBegin(SaveGroups* groups, const GlmModel* model, bool materia
         target.material = _glmSaveReadBackMaterial(groups, target.usematerial);
         groups->targetKeys.insert(SaveRecordKey{target.name, target.material});
         groups->targetsOfMaterial[target.material].push_back(k);
+        groups->targetsOfName[target.name].push_back(k);
         for (uint32_t j = 0; j < group->trianglecount; ++j) {
             const uint32_t t = group->triangles[j];
             if (t < model->trianglecount && groups->owner[t] == kNoTarget) groups->owner[t] = k;
@@ -281,7 +306,41 @@ void _glmSaveGroupsUseMaterial(SaveGroups* groups, SaveOutput* out, uint32_t use
         reachTarget(groups, out, found->second[0]);
         return;
     }
+    // Else the material line re-keys a record without triangles for the segments, and
+    // _glmSaveGroupsRestore gives it its own material back: how the reading itself lets a
+    // material pass without a trace.
+    // Segments come after every triangle, so the first such record is looked for once.
+    if (!groups->emptyTarget) {
+        groups->emptyTarget = UINT32_MAX;
+        for (uint32_t k = 0; k < groups->declared; ++k) {
+            const SaveGroupTarget& target = groups->targets[k];
+            const auto record = groups->keys.find(SaveRecordKey{target.name, target.material});
+            if (record != groups->keys.end() && groups->records[record->second].triangles == 0) {
+                groups->emptyTarget = k;
+                break;
+            }
+        }
+    }
+    if (*groups->emptyTarget != UINT32_MAX) reachTarget(groups, out, *groups->emptyTarget);
+    const uint32_t record = groups->current;
+    const uint32_t own = groups->records[record].material;
     replayMaterialLine(groups, material);
+    _glmSavePutNameLine(out, "usemtl ", groups->model->materials[used].name);
+    const bool rekeyed = !groups->changes.empty() && !groups->changes.back().made;
+    groups->changes.clear();
+    if (rekeyed) groups->rekeyed = SaveRekeyed{record, own};
+}
+
+void _glmSaveGroupsRestore(SaveGroups* groups, SaveOutput* out) {
+    if (!groups->rekeyed) return;
+    const SaveRekeyed rekeyed = *groups->rekeyed;
+    groups->rekeyed.reset();
+    if (groups->current != rekeyed.record) return;
+    const auto found = groups->targetsOfMaterial.find(rekeyed.material);
+    const uint32_t used = found == groups->targetsOfMaterial.end()
+                              ? 0
+                              : groups->targets[found->second[0]].usematerial;
+    replayMaterialLine(groups, rekeyed.material);
     _glmSavePutNameLine(out, "usemtl ", groups->model->materials[used].name);
     groups->changes.clear();
 }

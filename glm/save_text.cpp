@@ -222,9 +222,9 @@ void putElements(SaveOutput* out, const GlmModel* model, uint32_t mode) {
             nextLine = putPolyline(out, model, nextLine, form.texture);
     };
     putLinesOfCurrentMaterial();
+    groups.afterReach = putLinesOfCurrentMaterial;
     for (uint32_t t = 0; t < model->trianglecount; ++t) {
         _glmSaveGroupsBeforeTriangle(&groups, out, t);
-        putLinesOfCurrentMaterial();
         if (model->smoothing && (t == 0 || model->smoothing[t] != model->smoothing[t - 1]))
             putSmoothing(out, model->smoothing[t]);
         putFace(out, model->triangles[t], form);
@@ -233,10 +233,12 @@ void putElements(SaveOutput* out, const GlmModel* model, uint32_t mode) {
     _glmSaveGroupsEnd(&groups, out);
     putLinesOfCurrentMaterial();
     while (nextLine < model->linecount) {
-        _glmSaveGroupsUseMaterial(&groups, out, model->lines[nextLine].material);
         const uint32_t before = nextLine;
+        _glmSaveGroupsUseMaterial(&groups, out, model->lines[nextLine].material);
         putLinesOfCurrentMaterial();
+        // A material the reading cannot make current: the segments go with the current one.
         if (nextLine == before) nextLine = putPolyline(out, model, nextLine, form.texture);
+        _glmSaveGroupsRestore(&groups, out);
     }
     putPoints(out, model);
 }

@@ -37,7 +37,6 @@ function(expect_no_files)
   endforeach()
 endfunction()
 
-cmake_policy(SET CMP0057 NEW)  # if(... IN_LIST ...)
 file(REMOVE_RECURSE ${WORK})
 set(prefix ${WORK}/prefix)
 set(sanitize_flags "")
@@ -210,8 +209,7 @@ expect_output("pkg-config varnel-glm from C" ${prefix}/${LIBDIR} ${WORK}/consume
 expect_no_gl("pkg-config varnel-glm" ${WORK}/consumer-c-pkg-config)
 
 # The shared libraries export the names their headers mark, each from its own library,
-# and nothing else: no internals, no C++ names. Names declared but defined nowhere in the
-# build (functions yet to come) cannot be exported and are left out.
+# and nothing else: no internals, no C++ names.
 if(SHARED)
   function(declared_names variable header)
     file(STRINGS ${prefix}/${INCLUDEDIR}/varnel/${header} lines REGEX "^VARNEL_GL[A-Z]*_API ")
@@ -235,17 +233,10 @@ if(SHARED)
     list(REMOVE_DUPLICATES names)
     set(${variable} ${names} PARENT_SCOPE)
   endfunction()
-  declared_names(glm_names glm.h)
+  declared_names(loading glm.h)
   declared_names(glui_names glui.h)
   set(drawing glmDraw glmCompileList)
-  list(REMOVE_ITEM glm_names ${drawing})
-  symbol_names(defined --defined-only ${BUILD}/glm/libglm_internal.a)
-  set(loading "")
-  foreach(name ${glm_names})
-    if(name IN_LIST defined)
-      list(APPEND loading ${name})
-    endif()
-  endforeach()
+  list(REMOVE_ITEM loading ${drawing})
   set(total 0)
   foreach(pair "varnel-glm:loading" "varnel-glm-gl:drawing" "varnel-glui:glui_names")
     string(REPLACE ":" ";" pair "${pair}")

@@ -114,7 +114,22 @@ struct LoadCase {
     uint32_t flags;
     uint32_t threads;
     bool fromMemory;  // glmLoadOBJFromMemory on the file's bytes, else glmLoadOBJ
+    bool readfile;    // libraries through the options' readfile, else from the file system
 };
+
+// The options' readfile: the file's bytes in a buffer from malloc, or null. It allocates
+// with malloc alone, so that the countdown fails only the library's allocations.
+char* readFromDisk(void*, const char* path, size_t* size) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return nullptr;
+    std::fseek(file, 0, SEEK_END);
+    const long length = std::ftell(file);
+    std::rewind(file);
+    char* bytes = static_cast<char*>(std::malloc(size_t(length) + 1));
+    *size = std::fread(bytes, 1, size_t(length), file);
+    std::fclose(file);
+    return bytes;
+}
 
 GlmModel* load(const LoadCase& c, const std::string& path, const std::string& bytes,
                const GlmLoadOptions* options, char** error) {
@@ -158,7 +173,8 @@ TEST_P(OutOfMemory, EveryFailedAllocationIsTheError) {
     const LoadCase& c = GetParam();
     const std::string path = writeModel(c.threads > 1);
     const std::string bytes = read(path);
-    GlmLoadOptions options{c.flags, c.threads, discardWarning, nullptr, nullptr, nullptr};
+    GlmLoadOptions options{
+        c.flags, c.threads, discardWarning, nullptr, c.readfile ? readFromDisk : nullptr, nullptr};
     if (c.threads > 1) {  // the sweep reaches the reading in parts
         glm_detail::GlmReadFailure failure;
         glm_detail::GlmLoadProgress progress;
@@ -208,14 +224,17 @@ TEST_P(OutOfMemory, EveryFailedAllocationIsTheError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Loads, OutOfMemory,
-    ::testing::Values(LoadCase{"exact", GLM_LOAD_EXACT, 1, false},
-                      LoadCase{"exported", GLM_LOAD_EXPORTED, 1, false},
-                      LoadCase{"exact_on_threads", GLM_LOAD_EXACT, 4, false},
-                      LoadCase{"exact_from_memory", GLM_LOAD_EXACT, 1, true},
-                      LoadCase{"exported_from_memory", GLM_LOAD_EXPORTED, 1, true},
-                      LoadCase{"exact_from_memory_on_threads", GLM_LOAD_EXACT, 4, true},
-                      LoadCase{"exported_on_threads", GLM_LOAD_EXPORTED, 4, false},
-                      LoadCase{"exported_from_memory_on_threads", GLM_LOAD_EXPORTED, 4, true}),
+    ::testing::Values(LoadCase{"exact", GLM_LOAD_EXACT, 1, false, false},
+                      LoadCase{"exported", GLM_LOAD_EXPORTED, 1, false, false},
+                      LoadCase{"exact_on_threads", GLM_LOAD_EXACT, 4, false, false},
+                      LoadCase{"exact_from_memory", GLM_LOAD_EXACT, 1, true, false},
+                      LoadCase{"exported_from_memory", GLM_LOAD_EXPORTED, 1, true, false},
+                      LoadCase{"exact_from_memory_on_threads", GLM_LOAD_EXACT, 4, true, false},
+                      LoadCase{"exact_readfile", GLM_LOAD_EXACT, 1, true, true},
+                      LoadCase{"exported_readfile", GLM_LOAD_EXPORTED, 1, true, true},
+                      LoadCase{"exported_on_threads", GLM_LOAD_EXPORTED, 4, false, false},
+                      LoadCase{"exported_from_memory_on_threads", GLM_LOAD_EXPORTED, 4, true,
+                               false}),
     CaseName());
 
 // glmSaveOBJ with every allocation failed in turn: the error each time, and the files it
@@ -298,10 +317,11 @@ TEST_F(AddressSpaceLimit, ManyGroupsGiveTheError) {
     const std::string path = write("groups.obj", text);
     text.clear();
     text.shrink_to_fit();
-    for (const LoadCase& c : {LoadCase{"exact", GLM_LOAD_EXACT, 1, false},
-                              LoadCase{"exported", GLM_LOAD_EXPORTED, 1, false},
-                              LoadCase{"exact_on_threads", GLM_LOAD_EXACT, 4, false},
-                              LoadCase{"exported_on_threads", GLM_LOAD_EXPORTED, 4, false}}) {
+    for (const LoadCase& c :
+         {LoadCase{"exact", GLM_LOAD_EXACT, 1, false, false},
+          LoadCase{"exported", GLM_LOAD_EXPORTED, 1, false, false},
+          LoadCase{"exact_on_threads", GLM_LOAD_EXACT, 4, false, false},
+          LoadCase{"exported_on_threads", GLM_LOAD_EXPORTED, 4, false, false}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EXIT(loadUnderLimit(path, c), ::testing::ExitedWithCode(0), "out of memory");
     }

@@ -1,4 +1,5 @@
-// Facet normals, vertex normals with a crease angle, and the vector helpers.
+// Facet normals, vertex normals with a crease angle or by smoothing group, and the vector
+// helpers.
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,7 @@ void ignoreWarning(void*, const char*) {}
 
 GlmModel* load(const std::string& path) {
     GlmLoadOptions options{};
+    options.threads = 1;  // small files: no threads to start
     options.warning = ignoreWarning;
     char* error = nullptr;
     GlmModel* model = glmLoadOBJ(path.c_str(), &options, &error);
@@ -122,26 +124,6 @@ GlmModel* everyStatement() {
     red.extras[0] = GlmParameter{copyOf("sharpness"), copyOf("60")};
     red.extras[1] = GlmParameter{copyOf("map_aat"), copyOf("on")};
     return m;
-}
-
-// The material strings glmFreeModel may not yet release itself: freed here first, so
-// the model's own release frees each string once whichever it releases.
-void freeMaterialStrings(GlmModel* m) {
-    for (uint32_t i = 0; i < m->materialcount; ++i) {
-        GlmMaterial& material = m->materials[i];
-        for (GlmTexture& map : material.maps) {
-            std::free(map.path);
-            std::free(map.type);
-            map.path = map.type = nullptr;
-        }
-        for (uint32_t j = 0; j < material.extracount; ++j) {
-            std::free(material.extras[j].name);
-            std::free(material.extras[j].value);
-        }
-        std::free(material.extras);
-        material.extras = nullptr;
-        material.extracount = 0;
-    }
 }
 
 const char* const kEveryStatementObj =
@@ -227,8 +209,28 @@ TEST_F(SaveTest, WritesEveryStatementOfTheModel) {
     EXPECT_EQ(flat.find("vt "), std::string::npos);
     EXPECT_EQ(flat.find("mtl"), std::string::npos);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 3) << "out.obj, lib.mtl, flat.obj";
-    freeMaterialStrings(model);
     glmFreeModel(model);
+}
+
+// The same model read back from what was saved: every array, name, material field, map
+// option and unknown statement. The model is laid out as the exporters' reading lays it out:
+// names trimmed, no facet normals, the diffuse map's path in diffusemap as well.
+TEST_F(SaveTest, EveryStatementReadsBackAsTheModel) {
+    fixture::Owned model(everyStatement());
+    fixture::freeArray(model->facetnorms);
+    model->facetnormcount = 0;
+    for (uint32_t t = 0; t < model->trianglecount; ++t) model->triangles[t].facetidx = 0;
+    for (GlmGroup* g = model->groups; g; g = g->next) {
+        char* trimmed = copyOf(g->name[0] == ' ' ? g->name + 1 : g->name);
+        std::free(g->name);
+        g->name = trimmed;
+    }
+    model->materials[1].diffusemap = copyOf("red tex.png");
+    ASSERT_EQ(
+        save(model.get(), path("out.obj"), GLM_MODE_SMOOTH | GLM_MODE_TEXTURE | GLM_MODE_MATERIAL),
+        "");
+    fixture::Owned back(load(path("out.obj")));
+    compare::expectSameModel(model.get(), back.get());
 }
 
 // Each layout of group records that an exporter's file gives the reading, written back:
@@ -265,6 +267,67 @@ TEST_F(SaveTest, GroupRecordsComeBackAsTheReadingMadeThem) {
         fixture::Owned second(load(path("out.obj")));
         compare::expectSameModel(first.get(), second.get());
     }
+}
+
+// Each triangle's group name and material, in triangle order.
+std::vector<std::pair<std::string, uint32_t>> triangleGroups(const GlmModel* m) {
+    std::vector<std::pair<std::string, uint32_t>> of(m->trianglecount);
+    for (const GlmGroup* g = m->groups; g; g = g->next)
+        for (uint32_t i = 0; i < g->trianglecount; ++i)
+            of[g->triangles[i]] = {g->name, g->material};
+    return of;
+}
+
+bool sameGroupRecords(const GlmModel* a, const GlmModel* b) {
+    const std::vector<const GlmGroup*> ga = compare::groupsOf(a), gb = compare::groupsOf(b);
+    if (ga.size() != gb.size()) return false;
+    for (size_t i = 0; i < ga.size(); ++i)
+        if (std::strcmp(ga[i]->name, gb[i]->name) != 0 || ga[i]->material != gb[i]->material ||
+            ga[i]->trianglecount != gb[i]->trianglecount ||
+            !std::equal(ga[i]->triangles, ga[i]->triangles + ga[i]->trianglecount,
+                        gb[i]->triangles))
+            return false;
+    return true;
+}
+
+// Random orders of g, o, usemtl, f and l lines, among them the ones no exporter writes: every
+// element keeps its group and material (how many give every record back is printed).
+TEST_F(SaveTest, RandomStatementOrdersKeepEachElementsGroupAndMaterial) {
+    writeText(dir / "m.mtl", "newmtl red\nnewmtl blue\nnewmtl green\n");
+    const char* const names[] = {"a", "b", "c", "default", ""};
+    const char* const materials[] = {"red", "blue", "green", "default", "none"};
+    std::mt19937 random(18);
+    int whole = 0;
+    const int files = 1000;
+    for (int i = 0; i < files; ++i) {
+        std::string text = "mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n";
+        for (int n = random() % 12; n > 0; --n) {
+            switch (random() % 5) {
+                case 0:
+                    text += std::string(random() % 2 ? "g " : "o ") + names[random() % 5] + "\n";
+                    break;
+                case 1:
+                    text += std::string("usemtl ") + materials[random() % 5] + "\n";
+                    break;
+                case 4:
+                    text += "l 1 2 3\n";
+                    break;
+                default:
+                    text += "f 1 2 3\n";
+            }
+        }
+        SCOPED_TRACE(text);
+        writeText(dir / "in.obj", text);
+        fixture::Owned first(load(path("in.obj")));
+        ASSERT_EQ(save(first.get(), path("out.obj"), GLM_MODE_MATERIAL), "");
+        fixture::Owned second(load(path("out.obj")));
+        ASSERT_EQ(second->trianglecount, first->trianglecount);
+        ASSERT_EQ(triangleGroups(second.get()), triangleGroups(first.get()));
+        compare::expectSameRecords("line", first->lines, second->lines, first->linecount,
+                                   compare::sameLine);
+        whole += sameGroupRecords(first.get(), second.get());
+    }
+    std::printf("%d of %d random files give their group records back whole\n", whole, files);
 }
 
 TEST_F(SaveTest, NumbersReadBackToTheSameFloats) {
@@ -415,6 +478,14 @@ void limitFileSize() {
     const std::string message = error ? error : "(none)";
     std::fprintf(stderr, "%d %s\n", result, message.c_str());
     std::_Exit(result == -1 && message == expected ? 3 : 4);
+}
+
+TEST_F(SaveTest, NoModelOrNoNameIsAFailure) {
+    fixture::Owned model(fixture::twoTriangles());
+    EXPECT_EQ(save(nullptr, path("out.obj"), GLM_MODE_NONE), path("out.obj") + ": no model given");
+    EXPECT_EQ(save(model.get(), "", GLM_MODE_NONE), "no file name given");
+    EXPECT_EQ(glmSaveOBJ(model.get(), nullptr, GLM_MODE_NONE, nullptr), -1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 0);
 }
 
 // A write that fails halfway, as on a full disk: a file size limit in a child process

@@ -19,9 +19,10 @@ namespace {
 
 const char kUsage[] =
     "usage: varnel-view [GLUT options] [--exact] FILE.obj...\n"
-    "Shows the models in a window, one at a time, each first seen from the side most of\n"
-    "its faces face. Textures: PNG, JPEG, TGA, BMP, PPM (map_Kd with -o, -s, -clamp; map_d\n"
-    "or d as alpha). Screenshots go to the current folder as varnel-view-MODEL-N.png.\n"
+    "Shows the models in a window, one at a time, each first seen from the side\n"
+    "that most of its surface faces. Textures: PNG, JPEG, TGA, BMP, PPM (map_Kd with\n"
+    "-o, -s and -clamp; map_d or d as alpha). Screenshots go to the current folder\n"
+    "as varnel-view-MODEL-N.png.\n"
     "  --exact     read by glmReadOBJ's rules instead of the exporters'\n"
     "  --help, -h  this text\n"
     "Keys:\n";
