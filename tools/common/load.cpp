@@ -30,13 +30,6 @@ GlmModel* toolLoadModel(const char* path, const ToolLoadSettings& settings,
     return model;
 }
 
-GlmModel* toolLoadModel(const char* path, bool exact, std::vector<std::string>* warnings,
-                        std::string* error) {
-    ToolLoadSettings settings;
-    settings.exact = exact;
-    return toolLoadModel(path, settings, warnings, error);
-}
-
 void printWarnings(const char* program, const std::vector<std::string>& warnings) {
     constexpr size_t kShown = 20;
     for (size_t i = 0; i < warnings.size() && i < kShown; ++i)

@@ -24,10 +24,6 @@ struct ToolLoadSettings {
 GlmModel* toolLoadModel(const char* path, const ToolLoadSettings& settings,
                         std::vector<std::string>* warnings, std::string* error);
 
-// The same on every core, by the exporters' rules or, with `exact`, by glmReadOBJ's.
-GlmModel* toolLoadModel(const char* path, bool exact, std::vector<std::string>* warnings,
-                        std::string* error);
-
 // Prints the warnings on standard error, each as "<program>: warning: <text>"; past the
 // first twenty only their number, so a broken file cannot flood the terminal.
 void printWarnings(const char* program, const std::vector<std::string>& warnings);

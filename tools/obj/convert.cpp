@@ -10,6 +10,7 @@
 #include "common/fit.h"
 #include "common/load.h"
 #include "common/progress.h"
+#include "obj/input.h"
 
 namespace {
 
@@ -132,9 +133,7 @@ void reportLosses(const GlmModel* model, uint32_t mode) {
 int runConvert(const ObjArguments& arguments) {
     std::vector<std::string> warnings;
     std::string error;
-    progressBegin(kProgram, "reading " + arguments.input);
-    GlmModel* model = toolLoadModel(arguments.input.c_str(), arguments.exact, &warnings, &error);
-    progressEnd();
+    GlmModel* model = objReadInput(arguments, &warnings, &error);
     if (!model) {
         std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
         return 1;
