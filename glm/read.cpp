@@ -169,6 +169,7 @@ static bool fillPass(GlmObjParse* parse) {
         if (!Exported) _glmMapMaterials(parse);
     }
     parse->groups.selected = 0;
+    parse->extras.verticesFrom = counts.vertices;
     if (!_glmFollowSelection(parse)) return false;  // "default", or where a part starts
     std::string_view word;
     while (!parse->failure->failed && _glmReadWord(text, &word)) {

@@ -871,7 +871,8 @@ struct GlmLineCorner {
 
 // What only the exported rules keep.
 struct GlmObjExported {
-    std::vector<GlmPolygon> polygons;    // polygons the fan may not suit
+    std::vector<GlmPolygon> polygons;    // polygons the fan may not suit, cut after the pass
+    uint64_t verticesFrom;               // filling: vertices after this one are this text's own
     std::vector<GlmLineCorner> corners;  // of the l or p statement being read
     bool smoothingNamed;                 // counting: an s line names a group other than 0
     uint32_t smoothingGroup;             // filling: the current s group
@@ -938,7 +939,9 @@ bool _glmStoreSegment(GlmObjParse* parse, const uint32_t vertices[2], const uint
 // Faces (read_faces.cpp): f, and the exported rules' cutting of polygons after the pass.
 bool _glmCountF(GlmObjParse* parse);
 bool _glmFillF(GlmObjParse* parse);
-// Exported rules: each polygon of four or more corners that is not convex is cut again.
+// Exported rules: each polygon of four or more corners that is not convex is cut again;
+// the filling pass cuts those whose vertices it has filled, this the ones it left for after
+// the pass (in parse->extras.polygons).
 void _glmCutPolygons(GlmObjParse* parse);
 // An index as written made one that names an existing element of `kind` ("vertex",
 // "texture coordinate", "normal"): a negative index counts back from the `read` items

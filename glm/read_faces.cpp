@@ -544,12 +544,32 @@ static int64_t fillFace(GlmObjParse* parse) {
     return corners;
 }
 
+static void cutPolygon(const GlmModel* model, const GlmPolygon& polygon);
+
+// Whether every corner of the polygon names a vertex this text has filled already: one read
+// before the face in the same text.
+static bool cornersFilled(const GlmObjParse* parse, const GlmPolygon& polygon) {
+    const GlmTriangle* fan = &parse->model->triangles[polygon.firstTriangle];
+    const uint64_t from = parse->extras.verticesFrom, to = parse->counts.vertices;
+    for (uint64_t t = 0; t + 2 < polygon.corners; ++t)
+        for (int k = 0; k < 3; ++k)
+            if (fan[t].vertexidx[k] <= from || fan[t].vertexidx[k] > to) return false;
+    return true;
+}
+
+// Exported rules: a polygon whose vertices are all filled is cut at once, while its text
+// and corners are in the cache; one naming a vertex still to come (later in the file, or
+// in another part) is cut after the pass.
 bool _glmFillF(GlmObjParse* parse) {
     const uint64_t firstTriangle = parse->counts.triangles;
     int64_t corners = fillFace(parse);
     if (corners < 0) return false;
-    if (corners >= 4 && _glmExported(parse))
-        parse->extras.polygons.push_back(GlmPolygon{uint32_t(firstTriangle), uint64_t(corners)});
+    if (corners < 4 || !_glmExported(parse)) return true;
+    const GlmPolygon polygon{uint32_t(firstTriangle), uint64_t(corners)};
+    if (cornersFilled(parse, polygon))
+        cutPolygon(parse->model, polygon);
+    else
+        parse->extras.polygons.push_back(polygon);
     return true;
 }
 
@@ -560,37 +580,38 @@ static GlmResolved cornerOf(const GlmTriangle& triangle, int k) {
     return GlmResolved{triangle.vertexidx[k], triangle.texcoordidx[k], triangle.normalidx[k]};
 }
 
-// Each polygon of four or more corners that is not convex is cut again by ear clipping,
-// in the slots its fan took. The fan (c1, c2, c3), (c1, c3, c4), ... gives back the
-// corners in order.
-void _glmCutPolygons(GlmObjParse* parse) {
-    const GlmModel* model = parse->model;
-    std::vector<GlmResolved> corners;
-    std::vector<float> points;
-    std::vector<uint32_t> cut;
-    for (const GlmPolygon& polygon : parse->extras.polygons) {
-        if (polygon.corners > kGlmMaxEarClipCorners) continue;
-        const uint32_t n = uint32_t(polygon.corners);
-        GlmTriangle* fan = &model->triangles[polygon.firstTriangle];
-        corners.resize(n);
-        corners[0] = cornerOf(fan[0], 0);
-        corners[1] = cornerOf(fan[0], 1);
-        for (uint32_t k = 0; k + 2 < n; ++k) corners[k + 2] = cornerOf(fan[k], 2);
-        points.resize(size_t(n) * 3);
-        for (uint32_t k = 0; k < n; ++k)
-            std::memcpy(&points[3 * k], &model->vertices[3 * size_t(corners[k].vertex)],
-                        3 * sizeof(float));
-        cut.resize(3 * size_t(n - 2));
-        if (!_glmEarClip(points.data(), n, cut.data())) continue;
-        for (uint32_t t = 0; t + 2 < n; ++t) {
-            for (int k = 0; k < 3; ++k) {
-                const GlmResolved& corner = corners[cut[3 * t + k]];
-                fan[t].vertexidx[k] = corner.vertex;
-                fan[t].texcoordidx[k] = corner.texcoord;
-                fan[t].normalidx[k] = corner.normal;
-            }
+// A polygon of four or more corners that is not convex is cut again by ear clipping, in
+// the slots its fan took. The fan (c1, c2, c3), (c1, c3, c4), ... gives back the corners in
+// order. The working arrays are the thread's, kept between polygons.
+static void cutPolygon(const GlmModel* model, const GlmPolygon& polygon) {
+    if (polygon.corners > kGlmMaxEarClipCorners) return;
+    thread_local std::vector<GlmResolved> corners;
+    thread_local std::vector<float> points;
+    thread_local std::vector<uint32_t> cut;
+    const uint32_t n = uint32_t(polygon.corners);
+    GlmTriangle* fan = &model->triangles[polygon.firstTriangle];
+    corners.resize(n);
+    corners[0] = cornerOf(fan[0], 0);
+    corners[1] = cornerOf(fan[0], 1);
+    for (uint32_t k = 0; k + 2 < n; ++k) corners[k + 2] = cornerOf(fan[k], 2);
+    points.resize(size_t(n) * 3);
+    for (uint32_t k = 0; k < n; ++k)
+        std::memcpy(&points[3 * k], &model->vertices[3 * size_t(corners[k].vertex)],
+                    3 * sizeof(float));
+    cut.resize(3 * size_t(n - 2));
+    if (!_glmEarClip(points.data(), n, cut.data())) return;
+    for (uint32_t t = 0; t + 2 < n; ++t) {
+        for (int k = 0; k < 3; ++k) {
+            const GlmResolved& corner = corners[cut[3 * t + k]];
+            fan[t].vertexidx[k] = corner.vertex;
+            fan[t].texcoordidx[k] = corner.texcoord;
+            fan[t].normalidx[k] = corner.normal;
         }
     }
+}
+
+void _glmCutPolygons(GlmObjParse* parse) {
+    for (const GlmPolygon& polygon : parse->extras.polygons) cutPolygon(parse->model, polygon);
 }
 
 }  // namespace glm_detail

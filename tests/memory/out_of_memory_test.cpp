@@ -231,7 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"exported_from_memory", GLM_LOAD_EXPORTED, 1, true, false},
                       LoadCase{"exact_from_memory_on_threads", GLM_LOAD_EXACT, 4, true, false},
                       LoadCase{"exact_readfile", GLM_LOAD_EXACT, 1, true, true},
-                      LoadCase{"exported_readfile", GLM_LOAD_EXPORTED, 1, true, true}),
+                      LoadCase{"exported_readfile", GLM_LOAD_EXPORTED, 1, true, true},
+                      LoadCase{"exported_on_threads", GLM_LOAD_EXPORTED, 4, false, false},
+                      LoadCase{"exported_from_memory_on_threads", GLM_LOAD_EXPORTED, 4, true,
+                               false}),
     CaseName());
 
 // glmSaveOBJ with every allocation failed in turn: the error each time, and the files it
@@ -314,9 +317,11 @@ TEST_F(AddressSpaceLimit, ManyGroupsGiveTheError) {
     const std::string path = write("groups.obj", text);
     text.clear();
     text.shrink_to_fit();
-    for (const LoadCase& c : {LoadCase{"exact", GLM_LOAD_EXACT, 1, false, false},
-                              LoadCase{"exported", GLM_LOAD_EXPORTED, 1, false, false},
-                              LoadCase{"exact_on_threads", GLM_LOAD_EXACT, 4, false, false}}) {
+    for (const LoadCase& c :
+         {LoadCase{"exact", GLM_LOAD_EXACT, 1, false, false},
+          LoadCase{"exported", GLM_LOAD_EXPORTED, 1, false, false},
+          LoadCase{"exact_on_threads", GLM_LOAD_EXACT, 4, false, false},
+          LoadCase{"exported_on_threads", GLM_LOAD_EXPORTED, 4, false, false}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EXIT(loadUnderLimit(path, c), ::testing::ExitedWithCode(0), "out of memory");
     }
