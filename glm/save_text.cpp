@@ -131,26 +131,38 @@ struct CornerForm {
 };
 
 // The kinds of index each corner of a face line is written with. The reader takes the
-// form of the line from its first corner ("v/t/n") and reads each later corner as far as
-// it follows that form ("v", "v/t"), so a triangle keeps a corner without an index when
-// its first corner has every kind the others have and each corner's kinds lead that form.
+// form of the line from its first corner ("v/t/n"; "//" anywhere in it: "v//n") and reads
+// each later corner as far as it follows that form ("v", "v/t", "v//"), so a triangle
+// keeps a corner without an index when its first corner has every kind the others have
+// and each corner's kinds lead that form, or when no corner has a texture index and some
+// have normals: then a corner without a normal is written "v//", which gives the form.
 // Elsewhere a kind is written only where all three corners have one.
-void faceForm(const uint32_t texcoords[3], const uint32_t normals[3], bool hasTexture[3],
-              bool hasNormal[3]) {
-    bool led = true;
+struct FaceForm {
+    bool texture[3];
+    bool normal[3];
+    bool normalSlots;  // "v//" for a corner without a normal
+};
+
+FaceForm faceForm(const uint32_t texcoords[3], const uint32_t normals[3]) {
+    FaceForm form{};
+    bool led = true, anyTexture = false, anyNormal = false;
     for (int k = 0; k < 3; ++k) {
-        hasTexture[k] = texcoords[k] != 0;
-        hasNormal[k] = normals[k] != 0;
-        led = led && (hasTexture[k] <= hasTexture[0]) && (hasNormal[k] <= hasNormal[0]) &&
-              (!hasNormal[k] || !hasTexture[0] || hasTexture[k]);
+        form.texture[k] = texcoords[k] != 0;
+        form.normal[k] = normals[k] != 0;
+        anyTexture = anyTexture || form.texture[k];
+        anyNormal = anyNormal || form.normal[k];
+        led = led && (form.texture[k] <= form.texture[0]) && (form.normal[k] <= form.normal[0]) &&
+              (!form.normal[k] || !form.texture[0] || form.texture[k]);
     }
-    if (led) return;
-    const bool texture = hasTexture[0] && hasTexture[1] && hasTexture[2];
-    const bool normal = hasNormal[0] && hasNormal[1] && hasNormal[2];
+    form.normalSlots = !anyTexture && anyNormal;
+    if (led || form.normalSlots) return form;
+    const bool texture = form.texture[0] && form.texture[1] && form.texture[2];
+    const bool normal = form.normal[0] && form.normal[1] && form.normal[2];
     for (int k = 0; k < 3; ++k) {
-        hasTexture[k] = texture;
-        hasNormal[k] = normal;
+        form.texture[k] = texture;
+        form.normal[k] = normal;
     }
+    return form;
 }
 
 void putFace(SaveOutput* out, const GlmTriangle& t, CornerForm form) {
@@ -159,16 +171,20 @@ void putFace(SaveOutput* out, const GlmTriangle& t, CornerForm form) {
     uint32_t normals[3] = {0, 0, 0};
     if (form.smooth) std::memcpy(normals, t.normalidx, sizeof normals);
     if (form.flat) normals[0] = normals[1] = normals[2] = t.facetidx;
-    bool texture[3], normal[3];
-    faceForm(texcoords, normals, texture, normal);
+    const FaceForm written = faceForm(texcoords, normals);
     _glmSavePut(out, "f");
     for (int k = 0; k < 3; ++k) {
         _glmSavePut(out, " ");
         _glmSavePutIndex(out, t.vertexidx[k]);
-        if (!texture[k] && !normal[k]) continue;
+        if (written.normalSlots) {
+            _glmSavePut(out, "//");
+            if (written.normal[k]) _glmSavePutIndex(out, normals[k]);
+            continue;
+        }
+        if (!written.texture[k] && !written.normal[k]) continue;
         _glmSavePut(out, "/");
-        if (texture[k]) _glmSavePutIndex(out, texcoords[k]);
-        if (!normal[k]) continue;
+        if (written.texture[k]) _glmSavePutIndex(out, texcoords[k]);
+        if (!written.normal[k]) continue;
         _glmSavePut(out, "/");
         _glmSavePutIndex(out, normals[k]);
     }

@@ -283,6 +283,7 @@ TEST_F(SaveTest, CornersWithoutSomeIndicesComeBackAsRead) {
         {"a two-corner face with a texture index at one end", "f 1/1/1 2\n"},
         {"later corners short of the first's form", "f 1/1/1 2/2 3\nf 1/1 2 3\nf 1//1 2 3//1\n"},
         {"a polygon whose later corners differ", "f 1/1/1 2/2/1 3/2 4\n"},
+        {"a first corner without the normal later corners have", "f 1// 2 3//1 4//1\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
