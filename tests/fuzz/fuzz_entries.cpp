@@ -295,6 +295,30 @@ void saveAndReload(const std::string& path) {
     glmFreeModel(first);
 }
 
+// A library name written on Windows, "sub\\a.mtl", names a file in a folder when no file
+// has the name as written: saves `bytes` there, where the folders can be made; false
+// when they cannot, or the name has no backslash.
+bool saveInFolders(const std::string& name, std::string_view bytes) {
+    if (name.find('\\') == std::string::npos) return false;
+    fs::path path = scratch();
+    size_t start = 0;
+    for (size_t end; (end = name.find('\\', start)) != std::string::npos; start = end + 1) {
+        const std::string folder = name.substr(start, end - start);
+        if (folder.empty() || folder == "." || folder == ".." || folder == "m.obj") return false;
+        path /= folder;
+    }
+    if (start == name.size()) return false;
+    std::error_code error;
+    fs::create_directories(path, error);
+    if (error || !fs::is_directory(path)) return false;
+    const std::string file = (path / name.substr(start)).string();
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return false;
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+    return true;
+}
+
 // Saves the OBJ part as m.obj and the MTL part under its library names; returns the
 // OBJ's path, and its bytes through `objPart` when that is set.
 std::string saveObjWithMtl(const uint8_t* data, size_t size, std::string_view* objPart = nullptr) {
@@ -305,7 +329,8 @@ std::string saveObjWithMtl(const uint8_t* data, size_t size, std::string_view* o
     std::string_view mtl =
         nul == std::string_view::npos ? std::string_view() : input.substr(nul + 1);
     saveFile("a.mtl", mtl);
-    for (const std::string& name : libraryNames(obj)) saveFile(name, mtl);
+    for (const std::string& name : libraryNames(obj))
+        if (!saveInFolders(name, mtl)) saveFile(name, mtl);
     return saveFile("m.obj", obj);
 }
 
