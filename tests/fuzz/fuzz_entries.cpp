@@ -103,6 +103,8 @@ std::vector<std::string> libraryNames(std::string_view obj) {
 
 // A readfile callback serving the files of the scratch directory, as the file system would.
 char* readScratchFile(void*, const char* path, size_t* size) {
+    std::error_code ignored;
+    if (!fs::is_regular_file(path, ignored)) return nullptr;  // a folder is no library
     std::FILE* file = std::fopen(path, "rb");
     if (!file) return nullptr;
     std::string bytes;
