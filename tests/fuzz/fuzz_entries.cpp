@@ -275,8 +275,26 @@ uint32_t everythingOf(const GlmModel* model) {
     return mode;
 }
 
+// Whether a face line can give the triangle's corners back with the indices they have: it
+// takes its form from its first corner ("v", "v/t", "v/t/n", "v//n", "v//") and later
+// corners may stop short of it. A first corner without a texture index where a later one
+// has one (an index the reading dropped, a polygon's corners in another order) cannot be
+// written; the save drops such a kind on the whole triangle.
+bool faceLineCanSay(const GlmTriangle& t) {
+    const bool texture0 = t.texcoordidx[0] != 0, normal0 = t.normalidx[0] != 0;
+    bool anyTexture = false;
+    bool led = true;
+    for (int k = 0; k < 3; ++k) {
+        const bool texture = t.texcoordidx[k] != 0, normal = t.normalidx[k] != 0;
+        anyTexture = anyTexture || texture;
+        led = led && texture <= texture0 && normal <= normal0 && (!normal || !texture0 || texture);
+    }
+    return led || !anyTexture;
+}
+
 // Loads by the exporters' rules, saves with everything the model has into a folder of its
-// own and loads that: a model that saves must read back the same.
+// own and loads that: a model that saves, and whose triangles face lines can say, must read
+// back the same.
 void saveAndReload(const std::string& path) {
     GlmModel* first = load(path, GLM_LOAD_EXPORTED, 1);
     if (!first) return;
@@ -288,7 +306,10 @@ void saveAndReload(const std::string& path) {
     const int saved = glmSaveOBJ(first, written.c_str(), everythingOf(first), &error);
     if ((saved == 0) != (error == nullptr)) broken("a save gave both or neither");
     std::free(error);
-    if (saved == 0) {
+    bool sayable = true;
+    for (uint32_t t = 0; t < first->trianglecount; ++t)
+        sayable = sayable && faceLineCanSay(first->triangles[t]);
+    if (saved == 0 && sayable) {
         GlmModel* back = load(written, GLM_LOAD_EXPORTED, 1);
         if (!back) broken("a saved model does not read back");
         if (!sameContents(first, back)) broken("a saved model reads back as another model");
