@@ -352,8 +352,10 @@ std::string saveObjWithMtl(const uint8_t* data, size_t size, std::string_view* o
     std::string_view mtl =
         nul == std::string_view::npos ? std::string_view() : input.substr(nul + 1);
     saveFile("a.mtl", mtl);
+    std::error_code ignored;
     for (const std::string& name : libraryNames(obj))
-        if (!saveInFolders(name, mtl)) saveFile(name, mtl);
+        if (!saveInFolders(name, mtl) && !fs::is_directory(scratch() / name, ignored))
+            saveFile(name, mtl);  // not where the folders of an earlier name stand
     return saveFile("m.obj", obj);
 }
 
