@@ -1,6 +1,7 @@
 // Writer speed: glmWriteOBJ against a writer made of fprintf calls with the same formats,
 // on a 2,000,000-triangle height field with smooth normals and texture coordinates. The
-// two files must be byte-identical. Prints the median, min and max of several runs of each.
+// two files must be byte-identical. Prints the median, min and max of several runs of each,
+// and of glmSaveOBJ, which writes other text (shortest numbers) through a temporary file.
 
 #include <algorithm>
 #include <cmath>
@@ -142,6 +143,11 @@ int main(int argc, char** argv) {
         varnel_bench::timeRuns(runs, [&] { fprintfWriteSmoothTextured(model, theirs.c_str()); });
     const varnel_bench::Timing glmMs = varnel_bench::timeRuns(
         runs, [&] { glmWriteOBJ(model, ours.c_str(), GLM_MODE_SMOOTH | GLM_MODE_TEXTURE); });
+    const std::string saved = (dir / "varnel-write-bench-save.obj").string();
+    const varnel_bench::Timing saveMs = varnel_bench::timeRuns(runs, [&] {
+        if (glmSaveOBJ(model, saved.c_str(), GLM_MODE_SMOOTH | GLM_MODE_TEXTURE, nullptr) != 0)
+            std::fprintf(stderr, "glmSaveOBJ failed\n");
+    });
     std::string a = contents(ours), b = contents(theirs);
     bool identical = a == b;
     std::printf(
@@ -149,12 +155,14 @@ int main(int argc, char** argv) {
         "(%.1f MB), %d runs\n\n",
         model->trianglecount, model->vertexcount, a.size() / 1e6, runs);
     std::printf("%-36s %10s %10s %10s\n", "", "median s", "min s", "max s");
-    for (const auto& [name, t] : {std::pair{"fprintf writer", fprintfMs}, {"glmWriteOBJ", glmMs}})
+    for (const auto& [name, t] :
+         {std::pair{"fprintf writer", fprintfMs}, {"glmWriteOBJ", glmMs}, {"glmSaveOBJ", saveMs}})
         std::printf("%-36s %10.3f %10.3f %10.3f\n", name, t.median / 1e3, t.min / 1e3, t.max / 1e3);
     std::printf("\nbyte-identical: %s; speed-up of the medians %.2fx\n", identical ? "yes" : "NO",
                 fprintfMs.median / glmMs.median);
     fs::remove(ours);
     fs::remove(theirs);
+    fs::remove(saved);
     glmFreeModel(model);
     return identical ? 0 : 1;
 }
