@@ -1,8 +1,8 @@
-// save.cpp: glmSaveOBJ and glmSaveOBJWithOptions, the writer that never ends its caller and never
-// leaves a partial file. Both files are checked before anything is written, written under names of
-// their own in their target folder, and renamed into place library first; the old library is kept
-// under a temporary name until the OBJ file is in place, so a failure anywhere puts every file back
-// as it was.
+// save.cpp: glmSaveOBJ and glmSaveOBJWithOptions, the writer that never ends its caller
+// and never leaves a partial file. Both files are checked before anything is written,
+// written under names of their own in their target folder, and renamed into place library
+// first; the old library is kept under a temporary name until the OBJ file is in place, so
+// a failure anywhere (a stop included) puts every file back as it was.
 
 #include <fcntl.h>
 #include <sys/stat.h>
