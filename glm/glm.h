@@ -403,11 +403,10 @@ typedef struct GlmSaveOptions {
     void* context;  // given to progress
 } GlmSaveOptions;
 
-// glmSaveOBJ with options: the same files, checks and failures; null options are
-// glmSaveOBJ itself.
-VARNEL_GLM_API int glmSaveOBJWithOptions(const GlmModel* model, const char* filename,
-                                         uint32_t mode, const GlmSaveOptions* options,
-                                         char** error);
+// glmSaveOBJ with options: the same files, checks, failures and messages, with the
+// progress and the stop of GlmSaveOptions besides; null options are glmSaveOBJ itself.
+VARNEL_GLM_API int glmSaveOBJWithOptions(const GlmModel* model, const char* filename, uint32_t mode,
+                                         const GlmSaveOptions* options, char** error);
 
 // Reads a raw PPM (P6) image. Returns width * height * 3 bytes of RGB samples, row by
 // row in file order, which the caller frees with free; on success stores the size
