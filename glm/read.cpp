@@ -139,7 +139,9 @@ void _glmAllocateOBJ(GlmObjParse* parse) {
         model->points =
             static_cast<uint32_t*>(allocate(size_t(model->pointcount) * sizeof(uint32_t)));
     }
-    if (parse->extras.smoothingNamed)
+    // Null without triangles, as lines and points are without any: an s line alone names
+    // no triangle's group, and a file written back could not say it.
+    if (parse->extras.smoothingNamed && model->trianglecount)
         model->smoothing =
             static_cast<uint32_t*>(allocate(size_t(model->trianglecount) * sizeof(uint32_t)));
     for (GlmGroupSlot& slot : parse->groups.records) {

@@ -151,22 +151,61 @@ struct CornerForm {
     bool flat;    // the triangle's facet normal
 };
 
-// One triangle: a kind of index is written only where all three corners have one, since
-// a face line cannot leave one out in the middle of its corners.
+// The kinds of index each corner of a face line is written with. The reader takes the
+// form of the line from its first corner ("v/t/n"; "//" anywhere in it: "v//n") and reads
+// each later corner as far as it follows that form ("v", "v/t", "v//"), so a triangle
+// keeps a corner without an index when its first corner has every kind the others have
+// and each corner's kinds lead that form, or when no corner has a texture index and some
+// have normals: then a corner without a normal is written "v//", which gives the form.
+// Elsewhere a kind is written only where all three corners have one.
+struct FaceForm {
+    bool texture[3];
+    bool normal[3];
+    bool normalSlots;  // "v//" for a corner without a normal
+};
+
+FaceForm faceForm(const uint32_t texcoords[3], const uint32_t normals[3]) {
+    FaceForm form{};
+    bool led = true, anyTexture = false, anyNormal = false;
+    for (int k = 0; k < 3; ++k) {
+        form.texture[k] = texcoords[k] != 0;
+        form.normal[k] = normals[k] != 0;
+        anyTexture = anyTexture || form.texture[k];
+        anyNormal = anyNormal || form.normal[k];
+        led = led && (form.texture[k] <= form.texture[0]) && (form.normal[k] <= form.normal[0]) &&
+              (!form.normal[k] || !form.texture[0] || form.texture[k]);
+    }
+    form.normalSlots = !anyTexture && anyNormal;
+    if (led || form.normalSlots) return form;
+    const bool texture = form.texture[0] && form.texture[1] && form.texture[2];
+    const bool normal = form.normal[0] && form.normal[1] && form.normal[2];
+    for (int k = 0; k < 3; ++k) {
+        form.texture[k] = texture;
+        form.normal[k] = normal;
+    }
+    return form;
+}
+
 void putFace(SaveOutput* out, const GlmTriangle& t, CornerForm form) {
-    const bool texture = form.texture && t.texcoordidx[0] && t.texcoordidx[1] && t.texcoordidx[2];
+    uint32_t texcoords[3] = {0, 0, 0};
+    if (form.texture) std::memcpy(texcoords, t.texcoordidx, sizeof texcoords);
     uint32_t normals[3] = {0, 0, 0};
     if (form.smooth) std::memcpy(normals, t.normalidx, sizeof normals);
     if (form.flat) normals[0] = normals[1] = normals[2] = t.facetidx;
-    const bool normal = normals[0] && normals[1] && normals[2];
+    const FaceForm written = faceForm(texcoords, normals);
     _glmSavePut(out, "f");
     for (int k = 0; k < 3; ++k) {
         _glmSavePut(out, " ");
         _glmSavePutIndex(out, t.vertexidx[k]);
-        if (!texture && !normal) continue;
+        if (written.normalSlots) {
+            _glmSavePut(out, "//");
+            if (written.normal[k]) _glmSavePutIndex(out, normals[k]);
+            continue;
+        }
+        if (!written.texture[k] && !written.normal[k]) continue;
         _glmSavePut(out, "/");
-        if (texture) _glmSavePutIndex(out, t.texcoordidx[k]);
-        if (!normal) continue;
+        if (written.texture[k]) _glmSavePutIndex(out, texcoords[k]);
+        if (!written.normal[k]) continue;
         _glmSavePut(out, "/");
         _glmSavePutIndex(out, normals[k]);
     }
@@ -183,32 +222,28 @@ void putSmoothing(SaveOutput* out, uint32_t group) {
     _glmSavePut(out, "\n");
 }
 
-bool lineHasTexture(const GlmLine& line, bool texture) {
-    return texture && line.texcoordidx[0] && line.texcoordidx[1];
-}
-
+// Each end carries its own texture index, "l 4/2 5" as read: a segment of a two-corner
+// face may have one at one end only.
 void putLineEnd(SaveOutput* out, const GlmLine& line, int end, bool texture) {
     _glmSavePut(out, " ");
     _glmSavePutIndex(out, line.vertexidx[end]);
-    if (!texture) return;
+    if (!texture || line.texcoordidx[end] == 0) return;
     _glmSavePut(out, "/");
     _glmSavePutIndex(out, line.texcoordidx[end]);
 }
 
-// Line segments from `first` on that chain end to start, share a material and a form, as
-// one l line; returns the index past them.
+// Line segments from `first` on that chain end to start (the shared corner the same in
+// what is written) and share a material, as one l line; returns the index past them.
 uint32_t putPolyline(SaveOutput* out, const GlmModel* model, uint32_t first, bool texture) {
     const GlmLine* lines = model->lines;
-    const bool form = lineHasTexture(lines[first], texture);
     _glmSavePut(out, "l");
-    putLineEnd(out, lines[first], 0, form);
-    putLineEnd(out, lines[first], 1, form);
+    putLineEnd(out, lines[first], 0, texture);
+    putLineEnd(out, lines[first], 1, texture);
     uint32_t i = first + 1;
     while (i < model->linecount && lines[i].material == lines[first].material &&
-           lineHasTexture(lines[i], texture) == form &&
            lines[i].vertexidx[0] == lines[i - 1].vertexidx[1] &&
-           (!form || lines[i].texcoordidx[0] == lines[i - 1].texcoordidx[1])) {
-        putLineEnd(out, lines[i], 1, form);
+           (!texture || lines[i].texcoordidx[0] == lines[i - 1].texcoordidx[1])) {
+        putLineEnd(out, lines[i], 1, texture);
         ++i;
     }
     _glmSavePut(out, "\n");

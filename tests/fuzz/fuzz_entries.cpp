@@ -101,12 +101,30 @@ std::vector<std::string> libraryNames(std::string_view obj) {
     return names;
 }
 
+// A readfile callback serving the files of the scratch directory, as the file system would.
+char* readScratchFile(void*, const char* path, size_t* size) {
+    std::error_code ignored;
+    if (!fs::is_regular_file(path, ignored)) return nullptr;  // a folder is no library
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) return nullptr;
+    std::string bytes;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+    std::fclose(file);
+    char* copy = static_cast<char*>(std::malloc(bytes.size() + 1));
+    if (!copy) return nullptr;
+    std::memcpy(copy, bytes.data(), bytes.size());
+    *size = bytes.size();
+    return copy;
+}
+
 void discardWarning(void*, const char*) {}
 
 // Loads the file at `path`, or, with `memory`, those bytes standing for it.
 GlmModel* load(const std::string& path, uint32_t flags, uint32_t threads,
-               const std::vector<char>* memory = nullptr) {
+               const std::vector<char>* memory = nullptr, bool readfile = false) {
     GlmLoadOptions options{};
+    if (readfile) options.readfile = readScratchFile;
     options.flags = flags;
     options.threads = threads;
     options.warning = discardWarning;
@@ -124,55 +142,110 @@ bool sameText(const char* a, const char* b) {
     return std::strcmp(a, b) == 0;
 }
 
+// The same float: NaN matches NaN, zero's sign counts.
+bool sameFloat(float a, float b) {
+    return (std::isnan(a) && std::isnan(b)) || (a == b && std::signbit(a) == std::signbit(b));
+}
+
 bool sameFloats(const float* a, const float* b, size_t count) {
     if (!a || !b) return a == b;
-    return std::memcmp(a, b, count * sizeof(float)) == 0;
+    for (size_t i = 0; i < count; ++i)
+        if (!sameFloat(a[i], b[i])) return false;
+    return true;
+}
+
+template <typename Record>
+bool sameRecords(const Record* a, const Record* b, size_t count) {
+    if (count == 0) return true;
+    if (!a || !b) return a == b;
+    return std::memcmp(a, b, count * sizeof(Record)) == 0;
+}
+
+bool sameTexture(const GlmTexture& a, const GlmTexture& b) {
+    return sameText(a.path, b.path) && sameFloats(a.offset, b.offset, 3) &&
+           sameFloats(a.scale, b.scale, 3) && sameFloats(a.turbulence, b.turbulence, 3) &&
+           sameFloat(a.base, b.base) && sameFloat(a.gain, b.gain) && sameFloat(a.boost, b.boost) &&
+           sameFloat(a.bumpscale, b.bumpscale) && a.resolution == b.resolution &&
+           a.clamp == b.clamp && a.blendu == b.blendu && a.blendv == b.blendv &&
+           a.colorcorrect == b.colorcorrect && a.channel == b.channel && sameText(a.type, b.type);
 }
 
 bool sameMaterial(const GlmMaterial& a, const GlmMaterial& b) {
-    return sameText(a.name, b.name) && sameText(a.diffusemap, b.diffusemap) &&
-           std::memcmp(a.diffuse, b.diffuse, sizeof a.diffuse) == 0 &&
-           std::memcmp(a.ambient, b.ambient, sizeof a.ambient) == 0 &&
-           std::memcmp(a.specular, b.specular, sizeof a.specular) == 0 &&
-           std::memcmp(a.emissive, b.emissive, sizeof a.emissive) == 0 &&
-           std::memcmp(&a.shininess, &b.shininess, sizeof a.shininess) == 0;
+    const float pbrA[] = {a.roughness,         a.metallic,           a.sheen,
+                          a.clearcoat,         a.clearcoatroughness, a.anisotropy,
+                          a.anisotropyrotation};
+    const float pbrB[] = {b.roughness,         b.metallic,           b.sheen,
+                          b.clearcoat,         b.clearcoatroughness, b.anisotropy,
+                          b.anisotropyrotation};
+    if (!sameText(a.name, b.name) || !sameText(a.diffusemap, b.diffusemap) ||
+        !sameFloats(a.diffuse, b.diffuse, 4) || !sameFloats(a.ambient, b.ambient, 4) ||
+        !sameFloats(a.specular, b.specular, 4) || !sameFloats(a.emissive, b.emissive, 4) ||
+        !sameFloat(a.shininess, b.shininess) || !sameFloats(a.transmission, b.transmission, 3) ||
+        !sameFloat(a.ior, b.ior) || a.illum != b.illum || !sameFloats(pbrA, pbrB, 7) ||
+        a.extracount != b.extracount)
+        return false;
+    for (uint32_t i = 0; i < GLM_MAP_COUNT; ++i)
+        if (!sameTexture(a.maps[i], b.maps[i])) return false;
+    for (uint32_t i = 0; i < a.extracount; ++i)
+        if (!sameText(a.extras[i].name, b.extras[i].name) ||
+            !sameText(a.extras[i].value, b.extras[i].value))
+            return false;
+    return true;
 }
 
 bool sameGroups(const GlmGroup* a, const GlmGroup* b) {
     for (; a && b; a = a->next, b = b->next) {
         if (!sameText(a->name, b->name) || a->trianglecount != b->trianglecount ||
             a->material != b->material ||
-            std::memcmp(a->triangles, b->triangles, a->trianglecount * sizeof(uint32_t)) != 0)
+            !sameRecords(a->triangles, b->triangles, a->trianglecount))
             return false;
     }
     return a == b;
 }
 
-// Every field of the two models, byte for byte.
-bool sameModel(const GlmModel* a, const GlmModel* b) {
-    if (!sameText(a->filepath, b->filepath) || !sameText(a->mtlfile, b->mtlfile) ||
+// The library's last path component: a saved library is written beside its model.
+const char* libraryBase(const char* name) {
+    if (!name) return nullptr;
+    const char* slash = std::strrchr(name, '/');
+    return slash ? slash + 1 : name;
+}
+
+// Every field of the two models but their paths, which a save changes.
+bool sameContents(const GlmModel* a, const GlmModel* b) {
+    if (!sameText(libraryBase(a->mtlfile), libraryBase(b->mtlfile)) ||
         a->vertexcount != b->vertexcount || a->normalcount != b->normalcount ||
         a->texcoordcount != b->texcoordcount || a->facetnormcount != b->facetnormcount ||
         a->trianglecount != b->trianglecount || a->materialcount != b->materialcount ||
-        a->groupcount != b->groupcount)
+        a->groupcount != b->groupcount || a->linecount != b->linecount ||
+        a->pointcount != b->pointcount)
         return false;
     if (!sameFloats(a->vertices, b->vertices, 3 * (size_t{a->vertexcount} + 1)) ||
+        !sameFloats(a->colors, b->colors, 3 * (size_t{a->vertexcount} + 1)) ||
         !sameFloats(a->normals, b->normals, 3 * (size_t{a->normalcount} + 1)) ||
         !sameFloats(a->texcoords, b->texcoords, 2 * (size_t{a->texcoordcount} + 1)) ||
         !sameFloats(a->facetnorms, b->facetnorms, 3 * (size_t{a->facetnormcount} + 1)))
         return false;
-    if (a->trianglecount != 0 &&
-        std::memcmp(a->triangles, b->triangles, a->trianglecount * sizeof(GlmTriangle)) != 0)
+    if (!sameRecords(a->triangles, b->triangles, a->trianglecount) ||
+        !sameRecords(a->lines, b->lines, a->linecount) ||
+        !sameRecords(a->points, b->points, a->pointcount) ||
+        (a->smoothing == nullptr) != (b->smoothing == nullptr) ||
+        (a->smoothing && !sameRecords(a->smoothing, b->smoothing, a->trianglecount)))
         return false;
     if ((a->materials == nullptr) != (b->materials == nullptr)) return false;
     for (uint32_t i = 0; a->materials && i < a->materialcount; ++i)
         if (!sameMaterial(a->materials[i], b->materials[i])) return false;
-    return sameGroups(a->groups, b->groups) &&
-           std::memcmp(a->position, b->position, sizeof a->position) == 0;
+    return sameGroups(a->groups, b->groups) && sameFloats(a->position, b->position, 3);
+}
+
+// Every field of the two models.
+bool sameModel(const GlmModel* a, const GlmModel* b) {
+    return sameText(a->filepath, b->filepath) && sameText(a->mtlfile, b->mtlfile) &&
+           sameContents(a, b);
 }
 
 // Loads with both rules, on one thread and on four, from the file and from `obj`, its
-// bytes, in memory; neither the thread count nor the source may matter. Parts of a few
+// bytes, in memory, and with the libraries read through a readfile callback; neither the
+// thread count nor the source may matter. Parts of a few
 // bytes let inputs of fuzzing size reach the reading on threads, with their cuts at every
 // kind of line.
 void loadEveryWay(const std::string& path, std::string_view obj) {
@@ -182,7 +255,7 @@ void loadEveryWay(const std::string& path, std::string_view obj) {
     for (uint32_t flags : {GLM_LOAD_EXACT, GLM_LOAD_EXPORTED}) {
         GlmModel* one = load(path, flags, 1);
         GlmModel* others[] = {load(path, flags, 4), load(path, flags, 1, &memory),
-                              load(path, flags, 4, &memory)};
+                              load(path, flags, 4, &memory), load(path, flags, 1, nullptr, true)};
         for (GlmModel* other : others) {
             if ((one == nullptr) != (other == nullptr))
                 broken("one thread, several and memory disagree on failing");
@@ -192,6 +265,81 @@ void loadEveryWay(const std::string& path, std::string_view obj) {
         }
         if (one) glmFreeModel(one);
     }
+}
+
+uint32_t everythingOf(const GlmModel* model) {
+    uint32_t mode = GLM_MODE_NONE;
+    if (model->normals) mode |= GLM_MODE_SMOOTH;
+    if (model->texcoords) mode |= GLM_MODE_TEXTURE;
+    if (model->materials) mode |= GLM_MODE_MATERIAL;
+    return mode;
+}
+
+// Whether a face line can give the triangle's corners back with the indices they have: it
+// takes its form from its first corner ("v", "v/t", "v/t/n", "v//n", "v//") and later
+// corners may stop short of it. A first corner without a texture index where a later one
+// has one (an index the reading dropped, a polygon's corners in another order) cannot be
+// written; the save drops such a kind on the whole triangle.
+bool faceLineCanSay(const GlmTriangle& t) {
+    const bool texture0 = t.texcoordidx[0] != 0, normal0 = t.normalidx[0] != 0;
+    bool anyTexture = false;
+    bool led = true;
+    for (int k = 0; k < 3; ++k) {
+        const bool texture = t.texcoordidx[k] != 0, normal = t.normalidx[k] != 0;
+        anyTexture = anyTexture || texture;
+        led = led && texture <= texture0 && normal <= normal0 && (!normal || !texture0 || texture);
+    }
+    return led || !anyTexture;
+}
+
+// Loads by the exporters' rules, saves with everything the model has into a folder of its
+// own and loads that: a model that saves, and whose triangles face lines can say, must read
+// back the same.
+void saveAndReload(const std::string& path) {
+    GlmModel* first = load(path, GLM_LOAD_EXPORTED, 1);
+    if (!first) return;
+    const fs::path folder = scratch() / "saved";
+    std::error_code ignored;
+    fs::create_directory(folder, ignored);
+    const std::string written = (folder / "out.obj").string();
+    char* error = nullptr;
+    const int saved = glmSaveOBJ(first, written.c_str(), everythingOf(first), &error);
+    if ((saved == 0) != (error == nullptr)) broken("a save gave both or neither");
+    std::free(error);
+    bool sayable = true;
+    for (uint32_t t = 0; t < first->trianglecount; ++t)
+        sayable = sayable && faceLineCanSay(first->triangles[t]);
+    if (saved == 0 && sayable) {
+        GlmModel* back = load(written, GLM_LOAD_EXPORTED, 1);
+        if (!back) broken("a saved model does not read back");
+        if (!sameContents(first, back)) broken("a saved model reads back as another model");
+        glmFreeModel(back);
+    }
+    glmFreeModel(first);
+}
+
+// A library name written on Windows, "sub\\a.mtl", names a file in a folder when no file
+// has the name as written: saves `bytes` there, where the folders can be made; false
+// when they cannot, or the name has no backslash.
+bool saveInFolders(const std::string& name, std::string_view bytes) {
+    if (name.find('\\') == std::string::npos) return false;
+    fs::path path = scratch();
+    size_t start = 0;
+    for (size_t end; (end = name.find('\\', start)) != std::string::npos; start = end + 1) {
+        const std::string folder = name.substr(start, end - start);
+        if (folder.empty() || folder == "." || folder == ".." || folder == "m.obj") return false;
+        path /= folder;
+    }
+    if (start == name.size()) return false;
+    std::error_code error;
+    fs::create_directories(path, error);
+    if (error || !fs::is_directory(path)) return false;
+    const std::string file = (path / name.substr(start)).string();
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return false;
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+    return true;
 }
 
 // Saves the OBJ part as m.obj and the MTL part under its library names; returns the
@@ -204,7 +352,8 @@ std::string saveObjWithMtl(const uint8_t* data, size_t size, std::string_view* o
     std::string_view mtl =
         nul == std::string_view::npos ? std::string_view() : input.substr(nul + 1);
     saveFile("a.mtl", mtl);
-    for (const std::string& name : libraryNames(obj)) saveFile(name, mtl);
+    for (const std::string& name : libraryNames(obj))
+        if (!saveInFolders(name, mtl)) saveFile(name, mtl);
     return saveFile("m.obj", obj);
 }
 
@@ -241,6 +390,7 @@ void loadObjWithMtl(const uint8_t* data, size_t size) {
     std::string_view obj;
     const std::string path = saveObjWithMtl(data, size, &obj);
     loadEveryWay(path, obj);
+    saveAndReload(path);
     emptyScratch();
 }
 

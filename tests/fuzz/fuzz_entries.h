@@ -11,8 +11,11 @@
 namespace fuzz {
 
 // OBJ text, a NUL byte, then MTL text. The MTL is saved under every plain name that an
-// mtllib line of the OBJ gives, and as "a.mtl". Loaded with both rules, on one thread
-// and on several, from the file and from memory, which must all give the same model.
+// mtllib line of the OBJ gives (a name with backslashes also in the folders they name),
+// and as "a.mtl". Loaded with both rules, on one thread
+// and on several, from the file, from memory and with the libraries read through a
+// readfile callback, which must all give the same model; then saved with everything it
+// holds, which must read back as the same model.
 void loadObjWithMtl(const uint8_t* data, size_t size);
 
 // The whole input as the OBJ file, NUL bytes included; loaded as above.

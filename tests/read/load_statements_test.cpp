@@ -70,6 +70,7 @@ const StatementCase kStatementCases[] = {
      "f 1 2 3\ns 1\nf 1 3 4\ns off\nf 1 2 4\ns 2\nf 1 2 3 4\ns 0\nf 2 3 4\n",
      {{}, {}, {}, {0, 1, 0, 2, 2, 0}, {}}},
     {"SmoothingOffAndZeroOnlyGiveNull", "s off\nf 1 2 3\ns 0\nf 1 3 4\n", {}},
+    {"SmoothingWithoutTrianglesGivesNull", "s 1\nl 1 2\n", {{}, {"1 2 / 0 0 default"}, {}, {}, {}}},
     {"TwoCornerFaceIsASegment",
      "usemtl red\nf 1 2\n",
      {{},
@@ -101,6 +102,7 @@ TEST_P(Statements, ExportedRulesKeepWhatTheFileHolds) {
     EXPECT_EQ(model->colors == nullptr, c.held.colors.empty());
     EXPECT_EQ(model->lines == nullptr, c.held.lines.empty());
     EXPECT_EQ(model->points == nullptr, c.held.points.empty());
+    EXPECT_EQ(model->smoothing == nullptr, c.held.smoothing.empty());
     expectEveryThreadCountAgrees(path, options, model);
     // The exact rules read none of it: the same triangles, and nothing else.
     GlmLoadOptions exact{GLM_LOAD_EXACT, 1, &WarningLog::collect, &log, nullptr, nullptr};

@@ -594,7 +594,8 @@ class ConvertTest(Fixture):
 
     def test_normals_and_texcoords_are_kept_where_a_triangle_has_them(self):
         # Faces with and without normals and texture coordinates come back as they were;
-        # a triangle with them at some corners only cannot, and is written without (said).
+        # a triangle with them at some corners only comes back so where its first corner
+        # has every kind the others have, and elsewhere is written without them (said).
         partial = self.write("partial.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvn 0 0 1\n"
                              "vt 0 0\nf 1/1/1 2/1/1 3/1/1\nf 2 4 3\n")
         out = self.convert(source=partial)
@@ -602,14 +603,17 @@ class ConvertTest(Fixture):
         self.assertEqual([[c[1:] for c in face] for face in out.faces],
                          [[(1, 1)] * 3, [(0, 0)] * 3])
         mixed = self.write("mixed.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nvt 0 0\n"
-                           "f 1/1/1 2/1/1 3/1/1\nf 1/1/1 2/1 3/1\n")
+                           "f 1/1/1 2/1/1 3/1/1\nf 1/1/1 2/1 3/1\nf 1/2/1 2/1/1 3/1/1\n")
         result = run("convert", mixed, os.path.join(self.dir, "mixed-out.obj"))
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn("varnel-obj: 1 triangle has a normal at some corners only; written without "
-                      "normals (--normals ANGLE computes them for all)\n", result.stderr)
+        # The third face's first texture index names no element and is dropped on reading.
+        self.assertIn("varnel-obj: 1 triangle has a texture coordinate at some corners only; "
+                      "written without texture coordinates (--planar or --sphere make them for "
+                      "all)\n", result.stderr)
+        self.assertNotIn("a normal at some corners only", result.stderr)
         written = read_obj(os.path.join(self.dir, "mixed-out.obj"))
         self.assertEqual([[c[1:] for c in face] for face in written.faces],
-                         [[(1, 1)] * 3, [(1, 0)] * 3])
+                         [[(1, 1)] * 3, [(1, 1), (1, 0), (1, 0)], [(0, 1)] * 3])
         full = self.convert("--normals", "90", "--planar", source=partial, name="full.obj")
         self.assertEqual((len(full.normals) > 0, len(full.texcoords)), (True, 4))
         self.assertTrue(all(n and t for face in full.faces for _, t, n in face))

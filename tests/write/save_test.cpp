@@ -270,6 +270,33 @@ TEST_F(SaveTest, GroupRecordsComeBackAsTheReadingMadeThem) {
     }
 }
 
+// Corners that lack an index the others have, as the reading gives them (the first
+// corner's form, later corners as far as they follow it; a two-corner face a segment):
+// written back, every index comes back where it was, and none where there was none.
+TEST_F(SaveTest, CornersWithoutSomeIndicesComeBackAsRead) {
+    const std::string head = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0 0\nvt 1 1\nvn 0 0 1\n";
+    struct Case {
+        const char* what;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"a segment with a texture index at one end", "l 1/1 2 3/2\n"},
+        {"a two-corner face with a texture index at one end", "f 1/1/1 2\n"},
+        {"later corners short of the first's form", "f 1/1/1 2/2 3\nf 1/1 2 3\nf 1//1 2 3//1\n"},
+        {"a polygon whose later corners differ", "f 1/1/1 2/2/1 3/2 4\n"},
+        {"a first corner without the normal later corners have", "f 1// 2 3//1 4//1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeText(dir / "in.obj", head + c.body);
+        fixture::Owned first(load(path("in.obj")));
+        ASSERT_NE(first, nullptr);
+        ASSERT_EQ(save(first.get(), path("out.obj"), GLM_MODE_SMOOTH | GLM_MODE_TEXTURE), "");
+        fixture::Owned second(load(path("out.obj")));
+        compare::expectSameModel(first.get(), second.get());
+    }
+}
+
 // Each triangle's group name and material, in triangle order.
 std::vector<std::pair<std::string, uint32_t>> triangleGroups(const GlmModel* m) {
     std::vector<std::pair<std::string, uint32_t>> of(m->trianglecount);

@@ -93,14 +93,31 @@ void reportUnservedMode(const GlmModel* model, uint32_t mode) {
             std::fprintf(stderr, "%s: --mode %s; not written\n", kProgram, bit.what);
 }
 
-// Triangles that have an index of the kind at some corners but not at all three: the
-// writer gives a face line the kind only for all its corners.
-uint32_t partlyIndexed(const GlmModel* model, const uint32_t (GlmTriangle::*field)[3]) {
+// Whether a face line gives the triangle's corners back with the indices they have (of
+// the kinds written): the line takes its form from its first corner ("v/t/n", "v//n") and
+// later corners may stop short of it ("v", "v/t", "v//"). Where it cannot, the writer
+// gives the line a kind only for all its corners.
+bool faceLineKeeps(const GlmTriangle& t, bool texture, bool smooth) {
+    const auto has = [](const uint32_t(&i)[3], bool written, int k) { return written && i[k]; };
+    bool led = true, anyTexture = false;
+    for (int k = 0; k < 3; ++k) {
+        const bool tk = has(t.texcoordidx, texture, k), nk = has(t.normalidx, smooth, k);
+        const bool t0 = has(t.texcoordidx, texture, 0), n0 = has(t.normalidx, smooth, 0);
+        anyTexture = anyTexture || tk;
+        led = led && tk <= t0 && nk <= n0 && (!nk || !t0 || tk);
+    }
+    return led || !anyTexture;
+}
+
+// Triangles that have an index of the kind at some corners but not at all three, where
+// the face line cannot keep them so.
+uint32_t partlyIndexed(const GlmModel* model, const uint32_t (GlmTriangle::*field)[3], bool texture,
+                       bool smooth) {
     uint32_t count = 0;
     for (uint32_t t = 0; t < model->trianglecount; ++t) {
         const uint32_t* i = model->triangles[t].*field;
         const int set = (i[0] != 0) + (i[1] != 0) + (i[2] != 0);
-        count += set == 1 || set == 2;
+        count += (set == 1 || set == 2) && !faceLineKeeps(model->triangles[t], texture, smooth);
     }
     return count;
 }
@@ -108,25 +125,17 @@ uint32_t partlyIndexed(const GlmModel* model, const uint32_t (GlmTriangle::*fiel
 // Says what the file written with `mode` cannot keep.
 void reportLosses(const GlmModel* model, uint32_t mode) {
     const bool smooth = (mode & GLM_MODE_SMOOTH) && model->normals;
-    if (uint32_t n = smooth ? partlyIndexed(model, &GlmTriangle::normalidx) : 0)
+    const bool texture = (mode & GLM_MODE_TEXTURE) && model->texcoords;
+    if (uint32_t n = smooth ? partlyIndexed(model, &GlmTriangle::normalidx, texture, smooth) : 0)
         std::fprintf(stderr,
                      "%s: %u triangle%s a normal at some corners only; written without normals "
                      "(--normals ANGLE computes them for all)\n",
                      kProgram, n, n == 1 ? " has" : "s have");
-    const bool texture = (mode & GLM_MODE_TEXTURE) && model->texcoords;
-    if (uint32_t n = texture ? partlyIndexed(model, &GlmTriangle::texcoordidx) : 0)
+    if (uint32_t n = texture ? partlyIndexed(model, &GlmTriangle::texcoordidx, texture, smooth) : 0)
         std::fprintf(stderr,
                      "%s: %u triangle%s a texture coordinate at some corners only; written "
                      "without texture coordinates (--planar or --sphere make them for all)\n",
                      kProgram, n, n == 1 ? " has" : "s have");
-    uint32_t lines = 0;
-    for (uint32_t i = 0; texture && i < model->linecount; ++i)
-        lines += (model->lines[i].texcoordidx[0] != 0) != (model->lines[i].texcoordidx[1] != 0);
-    if (lines)
-        std::fprintf(stderr,
-                     "%s: %u line segment%s a texture coordinate at one end only; written "
-                     "without texture coordinates\n",
-                     kProgram, lines, lines == 1 ? " has" : "s have");
 }
 
 }  // namespace
