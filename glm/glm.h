@@ -389,6 +389,25 @@ VARNEL_GLM_API void glmWriteMTL(GlmModel* model, const char* modelpath, const ch
 VARNEL_GLM_API int glmSaveOBJ(const GlmModel* model, const char* filename, uint32_t mode,
                               char** error);
 
+// How glmSaveOBJWithOptions writes. A zero-initialised record asks for glmSaveOBJ's save.
+typedef struct GlmSaveOptions {
+    // Told how far the save is, in items rather than bytes (the text's length is known only
+    // once it is written): `done` of `total`, where each vertex, texture coordinate and
+    // normal written, each triangle, line segment and point, and each material of the
+    // library is one item. Told from the caller's thread at most 101 times a save: first
+    // with done 0 before anything is written, then as each further hundredth of the total
+    // is written, and, when both files are written and before either replaces anything,
+    // last with done == total. A non-zero return stops the save, which then fails with
+    // "<file>: stopped", every file as it was. Null: none.
+    int (*progress)(void* context, uint64_t done, uint64_t total);
+    void* context;  // given to progress
+} GlmSaveOptions;
+
+// glmSaveOBJ with options: the same files, checks, failures and messages, with the
+// progress and the stop of GlmSaveOptions besides; null options are glmSaveOBJ itself.
+VARNEL_GLM_API int glmSaveOBJWithOptions(const GlmModel* model, const char* filename, uint32_t mode,
+                                         const GlmSaveOptions* options, char** error);
+
 // Reads a raw PPM (P6) image. Returns width * height * 3 bytes of RGB samples, row by
 // row in file order, which the caller frees with free; on success stores the size
 // through width and height. On failure prints one message on standard error naming the

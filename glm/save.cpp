@@ -1,8 +1,8 @@
-// save.cpp: glmSaveOBJ, the writer that never ends its caller and never leaves a partial
-// file. Both files are checked before anything is written, written under names of their
-// own in their target folder, and renamed into place library first; the old library is
-// kept under a temporary name until the OBJ file is in place, so a failure anywhere puts
-// every file back as it was.
+// save.cpp: glmSaveOBJ and glmSaveOBJWithOptions, the writer that never ends its caller
+// and never leaves a partial file. Both files are checked before anything is written,
+// written under names of their own in their target folder, and renamed into place library
+// first; the old library is kept under a temporary name until the OBJ file is in place, so
+// a failure anywhere (a stop included) puts every file back as it was.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -197,11 +197,11 @@ std::string openFile(SaveFile* file) {
 // Writes what `write` puts into the file and makes it durable and named, ready to be
 // renamed into place. A file replacing another takes on its permissions.
 template <typename Write>
-std::string writeFile(SaveFile* file, Write write) {
+std::string writeFile(SaveFile* file, SaveProgress* progress, Write write) {
     const SaveTarget& target = *file->target;
     std::string problem = openFile(file);
     if (!problem.empty()) return problem;
-    SaveOutput out{file->fd, {}, 0};
+    SaveOutput out{file->fd, {}, 0, progress};
     write(&out);
     _glmSaveFlush(&out);
     if (out.error == 0 && target.exists && ::fchmod(file->fd, target.status.st_mode & 07777) != 0)
@@ -291,11 +291,32 @@ std::string install(SaveFile* obj, SaveFile* library) {
     return {};
 }
 
-// glmSaveOBJ's work: "" on success, else the message.
-std::string save(const GlmModel* model, const char* filename, uint32_t mode) {
+// The items the reconciled mode writes: what glmSaveOBJWithOptions's progress counts.
+uint64_t itemsToWrite(const GlmModel* model, uint32_t mode) {
+    uint64_t items =
+        uint64_t{model->vertexcount} + model->trianglecount + model->linecount + model->pointcount;
+    if (mode & GLM_MODE_TEXTURE) items += model->texcoordcount;
+    if (mode & GLM_MODE_SMOOTH)
+        items += model->normalcount;
+    else if (mode & GLM_MODE_FLAT)
+        items += model->facetnormcount;
+    if ((mode & GLM_MODE_MATERIAL) && model->materials) items += model->materialcount;
+    return items;
+}
+
+// glmSaveOBJWithOptions's work: "" on success, else the message.
+std::string save(const GlmModel* model, const char* filename, uint32_t mode,
+                 const GlmSaveOptions* options) {
     if (!filename || !*filename) return "no file name given";
     if (!model) return failure(filename, "no model given");
     mode = _glmReconcileMode(model, mode, ModeUser::Save);
+    SaveProgress progress{options ? options->progress : nullptr,
+                          options ? options->context : nullptr,
+                          itemsToWrite(model, mode),
+                          0,
+                          UINT64_MAX,
+                          false};
+    const std::string stopped = failure(filename, "stopped");
     SaveTarget objTarget;
     std::string problem = checkTarget(&objTarget, filename);
     if (!problem.empty()) return problem;
@@ -311,16 +332,23 @@ std::string save(const GlmModel* model, const char* filename, uint32_t mode) {
         if (!problem.empty()) return problem;
     }
 
+    // Told before anything is written, and at the end before anything is replaced, so that
+    // a stop anywhere leaves every file as it was.
+    if (!_glmSaveTellProgress(&progress)) return stopped;
     SaveFile libraryFile{&libraryTarget, -1, {}};
     if (withLibrary) {
-        problem = writeFile(&libraryFile, [&](SaveOutput* out) { _glmSaveMtlText(out, model); });
+        problem = writeFile(&libraryFile, &progress,
+                            [&](SaveOutput* out) { _glmSaveMtlText(out, model); });
+        if (progress.stopped) return stopped;
         if (!problem.empty()) return problem;
     }
     SaveFile objFile{&objTarget, -1, {}};
-    problem = writeFile(&objFile, [&](SaveOutput* out) {
+    problem = writeFile(&objFile, &progress, [&](SaveOutput* out) {
         _glmSaveObjText(out, model, mode, withLibrary ? library.c_str() : nullptr);
     });
+    if (progress.stopped) return stopped;
     if (!problem.empty()) return problem;
+    if (!_glmSaveTellProgress(&progress)) return stopped;
     return install(&objFile, withLibrary ? &libraryFile : nullptr);
 }
 
@@ -342,13 +370,18 @@ char* outOfMemory(const char* filename) {
 }  // namespace glm_detail
 
 int glmSaveOBJ(const GlmModel* model, const char* filename, uint32_t mode, char** error) {
+    return glmSaveOBJWithOptions(model, filename, mode, nullptr, error);
+}
+
+int glmSaveOBJWithOptions(const GlmModel* model, const char* filename, uint32_t mode,
+                          const GlmSaveOptions* options, char** error) {
     if (error) *error = nullptr;
     std::string message;
     // The library's own allocations, should the writing make any, fail as the containers'
     // do: with std::bad_alloc up to here instead of the end of the process.
     glm_detail::GlmRecoverableScope recoverable;
     try {
-        message = glm_detail::save(model, filename, mode);
+        message = glm_detail::save(model, filename, mode, options);
     } catch (const std::bad_alloc&) {
         if (error) *error = glm_detail::outOfMemory(filename);
         return -1;

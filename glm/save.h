@@ -5,6 +5,7 @@
 #ifndef VARNEL_GLM_SAVE_H
 #define VARNEL_GLM_SAVE_H
 
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -18,13 +19,42 @@
 
 namespace glm_detail {
 
+// How far a save is, in the items of glmSaveOBJWithOptions (one per vertex, texture
+// coordinate, normal, triangle, segment, point and material written), shared by both files.
+// Counting costs an addition and a comparison per item; the callback is told only when
+// the count reaches `due`, the next hundredth of the total.
+struct SaveProgress {
+    int (*callback)(void* context, uint64_t done, uint64_t total);  // null: never told
+    void* context;
+    uint64_t total;
+    uint64_t done;
+    uint64_t due;  // UINT64_MAX: told no more before the end
+    bool stopped;  // the callback asked for the save to stop
+};
+
 // Text on its way to one open file: gathered in a buffer and written in large blocks.
-// The first failed write sticks: later text is dropped and `error` keeps its errno.
+// The first failed write sticks: later text is dropped and `error` keeps its errno (a
+// stop counts as one, ECANCELED).
 struct SaveOutput {
     int fd;
     std::string buffer;
     int error;  // 0 while every write succeeded
+    SaveProgress* progress;
 };
+
+// Tells the callback how far the save is and when it is told next; false, the save then
+// stopped, when the callback asks for that.
+bool _glmSaveTellProgress(SaveProgress* progress);
+// Counts `items` written; a stop makes the output fail, so that later text is dropped.
+inline void _glmSaveCount(SaveOutput* out, uint64_t items) {
+    SaveProgress* progress = out->progress;
+    progress->done += items;
+    // The total itself (reached at once by a polyline or a line of points) is told at the
+    // end only.
+    if (progress->done >= progress->due && progress->done < progress->total &&
+        !_glmSaveTellProgress(progress) && out->error == 0)
+        out->error = ECANCELED;
+}
 
 void _glmSavePut(SaveOutput* out, std::string_view text);
 // The shortest text that reads back as the same float.

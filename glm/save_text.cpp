@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -33,6 +34,23 @@ bool _glmSaveFlush(SaveOutput* out) {
     }
     out->buffer.clear();
     return out->error == 0;
+}
+
+bool _glmSaveTellProgress(SaveProgress* progress) {
+    if (progress->stopped) return false;
+    progress->due = UINT64_MAX;
+    if (!progress->callback) return true;
+    if (progress->callback(progress->context, progress->done, progress->total) != 0) {
+        progress->stopped = true;
+        return false;
+    }
+    // The first count of the next hundredth; the total itself is told once both files are
+    // written.
+    const uint64_t total = progress->total;
+    const uint64_t share = total != 0 ? progress->done * 100 / total : 100;
+    const uint64_t next = ((share + 1) * total + 99) / 100;
+    if (next < total) progress->due = next;
+    return true;
 }
 
 void _glmSavePut(SaveOutput* out, std::string_view text) {
@@ -106,12 +124,14 @@ void putFloats(SaveOutput* out, std::string_view keyword, const float* values, i
 
 void putCoordinates(SaveOutput* out, std::string_view keyword, const float* array, uint32_t count,
                     int width) {
-    for (uint32_t i = 1; i <= count; ++i)
+    for (uint32_t i = 1; i <= count && out->error == 0; ++i) {
         putFloats(out, keyword, array + static_cast<size_t>(i) * width, width);
+        _glmSaveCount(out, 1);
+    }
 }
 
 void putVertices(SaveOutput* out, const GlmModel* model) {
-    for (uint32_t i = 1; i <= model->vertexcount; ++i) {
+    for (uint32_t i = 1; i <= model->vertexcount && out->error == 0; ++i) {
         float values[6];
         std::memcpy(values, model->vertices + 3 * static_cast<size_t>(i), 3 * sizeof(float));
         int count = 3;
@@ -120,6 +140,7 @@ void putVertices(SaveOutput* out, const GlmModel* model) {
             count = 6;
         }
         putFloats(out, "v", values, count);
+        _glmSaveCount(out, 1);
     }
 }
 
@@ -226,18 +247,20 @@ uint32_t putPolyline(SaveOutput* out, const GlmModel* model, uint32_t first, boo
         ++i;
     }
     _glmSavePut(out, "\n");
+    _glmSaveCount(out, i - first);
     return i;
 }
 
 void putPoints(SaveOutput* out, const GlmModel* model) {
     constexpr uint32_t kPerLine = 16;
-    for (uint32_t i = 0; i < model->pointcount; i += kPerLine) {
+    for (uint32_t i = 0; i < model->pointcount && out->error == 0; i += kPerLine) {
         _glmSavePut(out, "p");
         for (uint32_t j = i; j < model->pointcount && j < i + kPerLine; ++j) {
             _glmSavePut(out, " ");
             _glmSavePutIndex(out, model->points[j]);
         }
         _glmSavePut(out, "\n");
+        _glmSaveCount(out, std::min(kPerLine, model->pointcount - i));
     }
 }
 
@@ -251,23 +274,26 @@ void putElements(SaveOutput* out, const GlmModel* model, uint32_t mode) {
     _glmSaveGroupsBegin(&groups, model, (mode & GLM_MODE_MATERIAL) != 0);
     uint32_t nextLine = 0;
     const auto putLinesOfCurrentMaterial = [&]() {
-        while (nextLine < model->linecount &&
+        while (nextLine < model->linecount && out->error == 0 &&
                _glmSaveReadBackMaterial(&groups, model->lines[nextLine].material) ==
                    groups.material)
             nextLine = putPolyline(out, model, nextLine, form.texture);
     };
     putLinesOfCurrentMaterial();
     groups.afterReach = putLinesOfCurrentMaterial;
-    for (uint32_t t = 0; t < model->trianglecount; ++t) {
+    // A failed or stopped output drops all later text: nothing more is worth making.
+    for (uint32_t t = 0; t < model->trianglecount && out->error == 0; ++t) {
         _glmSaveGroupsBeforeTriangle(&groups, out, t);
         if (model->smoothing && (t == 0 || model->smoothing[t] != model->smoothing[t - 1]))
             putSmoothing(out, model->smoothing[t]);
         putFace(out, model->triangles[t], form);
+        _glmSaveCount(out, 1);
         _glmSaveGroupsCountTriangle(&groups);
     }
+    if (out->error != 0) return;
     _glmSaveGroupsEnd(&groups, out);
     putLinesOfCurrentMaterial();
-    while (nextLine < model->linecount) {
+    while (nextLine < model->linecount && out->error == 0) {
         const uint32_t before = nextLine;
         _glmSaveGroupsUseMaterial(&groups, out, model->lines[nextLine].material);
         putLinesOfCurrentMaterial();
@@ -404,8 +430,10 @@ void putMaterial(SaveOutput* out, const GlmMaterial& m) {
 
 void _glmSaveMtlText(SaveOutput* out, const GlmModel* model) {
     _glmSavePut(out, "# Wavefront MTL written by the Varnel model library\n\n");
-    for (uint32_t i = 0; model->materials && i < model->materialcount; ++i)
+    for (uint32_t i = 0; model->materials && i < model->materialcount && out->error == 0; ++i) {
         putMaterial(out, model->materials[i]);
+        _glmSaveCount(out, 1);
+    }
 }
 
 }  // namespace glm_detail

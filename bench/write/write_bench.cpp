@@ -1,6 +1,8 @@
 // Writer speed: glmWriteOBJ against a writer made of fprintf calls with the same formats,
 // on a 2,000,000-triangle height field with smooth normals and texture coordinates. The
-// two files must be byte-identical. Prints the median, min and max of several runs of each.
+// two files must be byte-identical. Prints the median, min and max of several runs of each,
+// and of glmSaveOBJ, which writes other text (shortest numbers) through a temporary file,
+// without and with a progress callback.
 
 #include <algorithm>
 #include <cmath>
@@ -142,6 +144,23 @@ int main(int argc, char** argv) {
         varnel_bench::timeRuns(runs, [&] { fprintfWriteSmoothTextured(model, theirs.c_str()); });
     const varnel_bench::Timing glmMs = varnel_bench::timeRuns(
         runs, [&] { glmWriteOBJ(model, ours.c_str(), GLM_MODE_SMOOTH | GLM_MODE_TEXTURE); });
+    const std::string saved = (dir / "varnel-write-bench-save.obj").string();
+    const varnel_bench::Timing saveMs = varnel_bench::timeRuns(runs, [&] {
+        if (glmSaveOBJ(model, saved.c_str(), GLM_MODE_SMOOTH | GLM_MODE_TEXTURE, nullptr) != 0)
+            std::fprintf(stderr, "glmSaveOBJ failed\n");
+    });
+    int calls = 0;
+    GlmSaveOptions options{};
+    options.context = &calls;
+    options.progress = [](void* context, uint64_t, uint64_t) {
+        ++*static_cast<int*>(context);
+        return 0;
+    };
+    const varnel_bench::Timing progressMs = varnel_bench::timeRuns(runs, [&] {
+        if (glmSaveOBJWithOptions(model, saved.c_str(), GLM_MODE_SMOOTH | GLM_MODE_TEXTURE,
+                                  &options, nullptr) != 0)
+            std::fprintf(stderr, "glmSaveOBJWithOptions failed\n");
+    });
     std::string a = contents(ours), b = contents(theirs);
     bool identical = a == b;
     std::printf(
@@ -149,12 +168,17 @@ int main(int argc, char** argv) {
         "(%.1f MB), %d runs\n\n",
         model->trianglecount, model->vertexcount, a.size() / 1e6, runs);
     std::printf("%-36s %10s %10s %10s\n", "", "median s", "min s", "max s");
-    for (const auto& [name, t] : {std::pair{"fprintf writer", fprintfMs}, {"glmWriteOBJ", glmMs}})
+    for (const auto& [name, t] : {std::pair{"fprintf writer", fprintfMs},
+                                  {"glmWriteOBJ", glmMs},
+                                  {"glmSaveOBJ", saveMs},
+                                  {"glmSaveOBJWithOptions, progress", progressMs}})
         std::printf("%-36s %10.3f %10.3f %10.3f\n", name, t.median / 1e3, t.min / 1e3, t.max / 1e3);
-    std::printf("\nbyte-identical: %s; speed-up of the medians %.2fx\n", identical ? "yes" : "NO",
+    std::printf("\nprogress calls per save: %d\n", calls / runs);
+    std::printf("byte-identical: %s; speed-up of the medians %.2fx\n", identical ? "yes" : "NO",
                 fprintfMs.median / glmMs.median);
     fs::remove(ours);
     fs::remove(theirs);
+    fs::remove(saved);
     glmFreeModel(model);
     return identical ? 0 : 1;
 }

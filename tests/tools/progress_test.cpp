@@ -1,5 +1,5 @@
-// The progress line's words: the share of the bytes, the amount, the rate and the time,
-// for each kind of report a phase may have had.
+// The progress line's words: the share of the bytes (or items), the amount, the rate and
+// the time, for each kind of report a phase may have had.
 #include "common/progress.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@ struct Case {
     uint64_t done, total;
     const char* running;
     const char* finished;
+    ProgressUnit unit = ProgressUnit::Bytes;
 };
 
 TEST(ProgressLine, ShowsWhatTheWorkReported) {
@@ -32,11 +33,16 @@ TEST(ProgressLine, ShowsWhatTheWorkReported) {
         {1.0, 0, 2'000'000'000'000, "0% of 2.0 TB, 0 B/s, 1.0 s", "done in 1.0 s"},
         // Too short a time for a rate to mean anything.
         {0.01, 5000, 10000, "50% of 10.0 kB, 0.0 s", "done in 0.0 s (5.0 kB)"},
+        // Items instead of bytes (a save): the same figures in their own words.
+        {2.0, 1'500'000, 3'000'000, "50% of 3.0 M items, 750.0 k items/s, 2.0 s",
+         "done in 2.0 s (1.5 M items, 750.0 k items/s)", ProgressUnit::Items},
+        {1.5, 999, 1000, "99% of 1.0 k items, 666 items/s, 1.5 s",
+         "done in 1.5 s (999 items, 666 items/s)", ProgressUnit::Items},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.running);
-        EXPECT_EQ(progressRunning(c.seconds, c.done, c.total), c.running);
-        EXPECT_EQ(progressFinished(c.seconds, c.done), c.finished);
+        EXPECT_EQ(progressRunning(c.seconds, c.done, c.total, c.unit), c.running);
+        EXPECT_EQ(progressFinished(c.seconds, c.done, c.unit), c.finished);
     }
 }
 

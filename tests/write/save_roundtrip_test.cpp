@@ -1,6 +1,6 @@
 // glmSaveOBJ's round trip: every committed model and every corpus file that loads, read by
 // the exporters' rules, saved with everything it has, read again: the same model, array
-// for array.
+// for array. The save's progress ends on its total: it counts exactly what it writes.
 
 #include <algorithm>
 #include <cstdio>
@@ -53,7 +53,18 @@ void expectRoundTrip(const GlmModel* first, const fs::path& dir, Tally* tally) {
     ++tally->loaded;
     const std::string written = (dir / "saved.obj").string();
     char* error = nullptr;
-    ASSERT_EQ(glmSaveOBJ(first, written.c_str(), everythingOf(first), &error), 0) << error;
+    uint64_t last[2] = {1, 0};  // done, total of the last call
+    GlmSaveOptions options{};
+    options.context = last;
+    options.progress = [](void* context, uint64_t done, uint64_t total) {
+        static_cast<uint64_t*>(context)[0] = done;
+        static_cast<uint64_t*>(context)[1] = total;
+        return 0;
+    };
+    ASSERT_EQ(glmSaveOBJWithOptions(first, written.c_str(), everythingOf(first), &options, &error),
+              0)
+        << error;
+    EXPECT_EQ(last[0], last[1]) << "the last progress call";
     ++tally->saved;
     fixture::Owned second(load(written));
     ASSERT_NE(second, nullptr) << "the saved file does not load";

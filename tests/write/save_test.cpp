@@ -1,6 +1,7 @@
 // glmSaveOBJ: the text it writes for a model holding every kind of statement, group
 // records that come back as the reading made them, numbers that read back to the same
-// floats, and the failures, each of which leaves the files as they were.
+// floats, and the failures, each of which leaves the files as they were; the progress
+// glmSaveOBJWithOptions tells, and a stop, which leaves them as they were too.
 
 #include <fcntl.h>
 #include <csignal>
@@ -565,6 +566,100 @@ TEST_F(SaveTest, ReplacesFilesInPlace) {
     EXPECT_EQ(fs::status(dir / "real.obj").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 3) << "no file left behind";
+}
+
+// Every call a save makes to its progress callback; a non-zero `stopAt` (from 1) stops it
+// at that call.
+struct ProgressCalls {
+    std::vector<std::pair<uint64_t, uint64_t>> calls;  // done, total
+    size_t stopAt = 0;
+    static int record(void* context, uint64_t done, uint64_t total) {
+        auto* self = static_cast<ProgressCalls*>(context);
+        self->calls.emplace_back(done, total);
+        return self->calls.size() == self->stopAt;
+    }
+};
+
+std::string saveWithProgress(const GlmModel* model, const std::string& path, uint32_t mode,
+                             ProgressCalls* progress) {
+    GlmSaveOptions options{};
+    options.progress = ProgressCalls::record;
+    options.context = progress;
+    char* error = nullptr;
+    const int result = glmSaveOBJWithOptions(model, path.c_str(), mode, &options, &error);
+    EXPECT_EQ(result == 0, error == nullptr);
+    std::string message = error ? error : "";
+    std::free(error);
+    return message;
+}
+
+// A model of `vertices` vertices on one triangle, with a library.
+GlmModel* manyVertices(size_t vertices) {
+    GlmModel* model =
+        fixture::model(std::vector<fixture::Vec3>(vertices, {0.5f, 1, 2}), {{1, 2, 3}});
+    fixture::setMaterials(model, {{"default"}, {"red"}});
+    model->mtlfile = copyOf("lib.mtl");
+    return model;
+}
+
+TEST_F(SaveTest, ProgressCountsTheItemsWrittenInHundredths) {
+    const struct {
+        const char* what;
+        GlmModel* model;
+        uint32_t mode;
+        uint64_t items;
+        size_t calls;
+    } cases[] = {
+        // 4 vertices, 3 texture coordinates, 2 normals, 2 triangles, 3 segments, 2 points,
+        // 2 materials: fewer items than hundredths (a polyline's segments, a line's points
+        // counted at once).
+        {"everything", everyStatement(), GLM_MODE_SMOOTH | GLM_MODE_TEXTURE | GLM_MODE_MATERIAL, 18,
+         0},
+        // The two facet normals instead; no library.
+        {"flat", everyStatement(), GLM_MODE_FLAT, 13, 0},
+        {"no mode", everyStatement(), GLM_MODE_NONE, 11, 0},
+        // More items than hundredths: the first call, one per further hundredth, the last.
+        {"many", manyVertices(5000), GLM_MODE_MATERIAL, 5003, 101},
+        {"nothing to write", fixture::model({}, {}), GLM_MODE_NONE, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture::Owned model(c.model);
+        ProgressCalls progress;
+        ASSERT_EQ(saveWithProgress(model.get(), path("out.obj"), c.mode, &progress), "");
+        const auto& calls = progress.calls;
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_LE(calls.size(), 101u);
+        if (c.calls) {
+            EXPECT_EQ(calls.size(), c.calls);
+        }
+        EXPECT_EQ(calls.front().first, 0u);
+        EXPECT_EQ(calls.back().first, c.items) << "the count of what was written";
+        for (size_t i = 0; i < calls.size(); ++i) {
+            EXPECT_EQ(calls[i].second, c.items) << "call " << i;
+            if (i > 0 && c.items > 0) {
+                EXPECT_GT(calls[i].first, calls[i - 1].first) << "call " << i;
+            }
+        }
+    }
+}
+
+TEST_F(SaveTest, AStopLeavesEveryFileAsItWas) {
+    writeText(dir / "out.obj", "old model\n");
+    writeText(dir / "lib.mtl", "newmtl old\n");
+    const auto before = snapshot(dir);
+    fixture::Owned model(manyVertices(5000));
+    // The first call, before anything is written; one halfway through the OBJ file, its
+    // library complete; the last, both files complete.
+    for (const size_t stopAt : {size_t{1}, size_t{50}, size_t{101}}) {
+        SCOPED_TRACE(stopAt);
+        ProgressCalls progress;
+        progress.stopAt = stopAt;
+        EXPECT_EQ(saveWithProgress(model.get(), path("out.obj"), GLM_MODE_MATERIAL, &progress),
+                  path("out.obj") + ": stopped");
+        EXPECT_EQ(progress.calls.size(), stopAt) << "no call after the stop";
+        EXPECT_EQ(snapshot(dir), before);
+    }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ struct Phase {
     bool running = false;
     bool shown = false;  // a line is on the terminal and needs finishing
     std::string label;   // "varnel-obj: reading cow.obj"
+    ProgressUnit unit = ProgressUnit::Bytes;
     Clock::time_point start;
     std::thread timer;
     // Written by the working threads without the lock, which the timer holds while it
@@ -45,18 +46,21 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// A byte count in decimal units with one decimal: "512 B", "12.5 MB", "1.1 GB".
-std::string bytesText(double bytes) {
-    static const char* const kUnits[] = {"B", "kB", "MB", "GB", "TB"};
-    int unit = 0;
-    while (bytes >= 1000 && unit < 4) bytes /= 1000, ++unit;
+// A count with a decimal prefix and one decimal: "512 B", "12.5 MB", "1.1 GB"; "512
+// items", "12.5 M items".
+std::string amountText(double amount, ProgressUnit unit) {
+    static const char* const kBytes[] = {"B", "kB", "MB", "GB", "TB"};
+    static const char* const kItems[] = {"items", "k items", "M items", "G items", "T items"};
+    const char* const* names = unit == ProgressUnit::Bytes ? kBytes : kItems;
+    int prefix = 0;
+    while (amount >= 1000 && prefix < 4) amount /= 1000, ++prefix;
     char text[32];
-    std::snprintf(text, sizeof text, unit ? "%.1f %s" : "%.0f %s", bytes, kUnits[unit]);
+    std::snprintf(text, sizeof text, prefix ? "%.1f %s" : "%.0f %s", amount, names[prefix]);
     return text;
 }
 
-std::string rateText(double seconds, uint64_t done) {
-    return bytesText(static_cast<double>(done) / seconds) + "/s";
+std::string rateText(double seconds, uint64_t done, ProgressUnit unit) {
+    return amountText(static_cast<double>(done) / seconds, unit) + "/s";
 }
 
 void runTimer() {
@@ -68,8 +72,8 @@ void runTimer() {
     if (phase.ended.wait_for(hold, kQuietTime, [] { return !phase.running; })) return;
     do {
         // \r and erase-to-end keep the line in place on the terminal.
-        const std::string state =
-            progressRunning(secondsSince(phase.start), phase.done.load(), phase.total.load());
+        const std::string state = progressRunning(secondsSince(phase.start), phase.done.load(),
+                                                  phase.total.load(), phase.unit);
         std::fprintf(stderr, "\r%s ... %s\033[K", phase.label.c_str(), state.c_str());
         std::fflush(stderr);
         phase.shown = true;
@@ -78,41 +82,42 @@ void runTimer() {
 
 }  // namespace
 
-std::string progressRunning(double seconds, uint64_t done, uint64_t total) {
+std::string progressRunning(double seconds, uint64_t done, uint64_t total, ProgressUnit unit) {
     char time[32];
     std::snprintf(time, sizeof time, "%.1f s", seconds);
     if (done == 0 && total == 0) return time;
     std::string text;
     if (total > 0) {
         const uint64_t shown = done < total ? done : total;
-        text =
-            std::to_string(shown * 100 / total) + "% of " + bytesText(static_cast<double>(total));
+        text = std::to_string(shown * 100 / total) + "% of " +
+               amountText(static_cast<double>(total), unit);
     } else {
-        text = bytesText(static_cast<double>(done));
+        text = amountText(static_cast<double>(done), unit);
     }
-    if (seconds >= kShortestRated) text += ", " + rateText(seconds, done);
+    if (seconds >= kShortestRated) text += ", " + rateText(seconds, done, unit);
     return text + ", " + time;
 }
 
-std::string progressFinished(double seconds, uint64_t done) {
+std::string progressFinished(double seconds, uint64_t done, ProgressUnit unit) {
     char time[32];
     std::snprintf(time, sizeof time, "done in %.1f s", seconds);
     std::string text = time;
     if (done > 0) {
-        text += " (" + bytesText(static_cast<double>(done));
-        if (seconds >= kShortestRated) text += ", " + rateText(seconds, done);
+        text += " (" + amountText(static_cast<double>(done), unit);
+        if (seconds >= kShortestRated) text += ", " + rateText(seconds, done, unit);
         text += ")";
     }
     return text;
 }
 
-void progressBegin(const char* program, const std::string& what) {
+void progressBegin(const char* program, const std::string& what, ProgressUnit unit) {
     progressEnd();
     if (!isatty(STDERR_FILENO)) return;
     std::lock_guard<std::mutex> hold(phase.lock);
     phase.running = true;
     phase.shown = false;
     phase.label = std::string(program) + ": " + what;
+    phase.unit = unit;
     phase.done = 0;
     phase.total = 0;
     phase.counting = true;
@@ -141,7 +146,8 @@ void progressEnd() {
     phase.ended.notify_all();
     phase.timer.join();
     if (phase.shown) {
-        const std::string finished = progressFinished(secondsSince(phase.start), phase.done);
+        const std::string finished =
+            progressFinished(secondsSince(phase.start), phase.done, phase.unit);
         std::fprintf(stderr, "\r%s %s\033[K\n", phase.label.c_str(), finished.c_str());
         std::fflush(stderr);
     }

@@ -1,4 +1,5 @@
-// convert.cpp: read, apply the operations in command-line order, write with glmSaveOBJ.
+// convert.cpp: read, apply the operations in command-line order, write with
+// glmSaveOBJWithOptions, its progress on the progress line.
 #include "obj/convert.h"
 
 #include <csignal>
@@ -159,9 +160,13 @@ int runConvert(const ObjArguments& arguments) {
     // A file size limit then fails the write, which is reported, instead of ending the
     // program without a word.
     std::signal(SIGXFSZ, SIG_IGN);
-    progressBegin(kProgram, "writing " + arguments.output);
+    // The save counts the items it writes, its text's length not being known beforehand.
+    progressBegin(kProgram, "writing " + arguments.output, ProgressUnit::Items);
+    GlmSaveOptions options{};
+    options.progress = progressCallback;
     char* message = nullptr;
-    const int saved = glmSaveOBJ(model, arguments.output.c_str(), mode, &message);
+    const int saved =
+        glmSaveOBJWithOptions(model, arguments.output.c_str(), mode, &options, &message);
     progressEnd();
     glmFreeModel(model);
     if (saved != 0) {
