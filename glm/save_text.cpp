@@ -416,12 +416,13 @@ void putMaterial(SaveOutput* out, const GlmMaterial& m) {
     }
     for (uint32_t i = 0; m.extras && i < m.extracount; ++i) {
         if (!m.extras[i].name) continue;
-        _glmSavePut(out, m.extras[i].name);
+        // A statement ending in a backslash gets the blank that keeps it from continuing.
         if (m.extras[i].value && *m.extras[i].value) {
-            _glmSavePut(out, " ");
-            _glmSavePut(out, m.extras[i].value);
+            _glmSavePut(out, m.extras[i].name);
+            _glmSavePutNameLine(out, " ", m.extras[i].value);
+        } else {
+            _glmSavePutNameLine(out, "", m.extras[i].name);
         }
-        _glmSavePut(out, "\n");
     }
     _glmSavePut(out, "\n");
 }
