@@ -54,11 +54,6 @@ TEST(ViewSceneTest, SmoothingGroupsOrElseTheCreaseAngleGiveTheNormals) {
         std::string error;
         ViewScene* scene = viewLoadScene(path, false, 90.0f, &error, nullptr);
         ASSERT_NE(scene, nullptr) << error;
-        if (c.groupNormals && !scene->model->smoothing) {
-            viewFreeScene(scene);
-            std::filesystem::remove_all(folder);
-            GTEST_SKIP() << "the reader gives no smoothing groups yet";
-        }
         EXPECT_EQ(scene->groupNormals, c.groupNormals);
         EXPECT_EQ(normalsAt(scene->model, 2), c.normalsOnTheFold);
         EXPECT_EQ(normalsAt(scene->model, 5), c.normalsOnTheFold);

@@ -2,7 +2,6 @@
 the keys, and files it cannot read."""
 
 import argparse
-import json
 import math
 import os
 import re
@@ -18,7 +17,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import xwindow  # noqa: E402
 from xwindow import wait_until, xdotool  # noqa: E402
 
-VIEW = XGRAB = MODELS = OBJ = PROBE = None
+VIEW = XGRAB = MODELS = None
 BACKGROUND = (82, 82, 82)  # the neutral grey behind the model
 SIZE = (800, 600)
 
@@ -417,10 +416,6 @@ class ViewTest(unittest.TestCase):
         self.write("checker.ppm", CHECKER_PPM)
         self.write("photo.png", b"\x89PNG\r\n\x1a\n")
         os.mkfifo(os.path.join(self.dir, "pipe.png"))
-        report = json.loads(subprocess.run([OBJ, "info", path, "--json"], capture_output=True,
-                                           text=True, check=True).stdout)
-        if not any(m["diffusemap"] for m in report["materials"]):
-            self.skipTest("the reader gives no map_Kd path for this file")
         viewer = Viewer(self, path)
 
         def checker(picture):
@@ -443,18 +438,6 @@ class ViewTest(unittest.TestCase):
                           'varnel-view: warning: texture "%s/pipe.png" is not a regular file; '
                           'ignored' % self.dir])
 
-    def probe(self, path):
-        """What the reader gives for the file: {"colors": 1, "lines": 3, "map_Kd": [...]}."""
-        out = subprocess.run([PROBE, path], capture_output=True, text=True, check=True).stdout
-        found = {}
-        for line in out.splitlines():
-            key, _, rest = line.partition(" ")
-            if key.startswith("map_"):
-                found.setdefault(key, []).append(rest.split(" "))
-            else:
-                found[key] = int(rest)
-        return found
-
     def test_png_texture_is_shown_the_right_way_up_with_its_offset_and_scale(self):
         self.write("quad.png", quadrants(RED, GREEN, BLUE, WHITE))
         at = {"top left": (0.25, 0.75), "top right": (0.75, 0.75),
@@ -469,9 +452,6 @@ class ViewTest(unittest.TestCase):
             with self.subTest(statement=statement):
                 path = self.write("square.obj", square_obj("square.mtl", "quad"))
                 self.write("square.mtl", "newmtl quad\nKa 1 1 1\nKd 1 1 1\n%s\n" % statement)
-                maps = self.probe(path).get("map_Kd", [])
-                if "-o" in statement and maps != [["quad.png", "0.5", "0", "0.5", "1", "0"]]:
-                    self.skipTest("the reader does not give map_Kd's options yet: %s" % maps)
                 viewer = Viewer(self, path)
                 viewer.wait_for_picture(
                     lambda p: {name: colour_name(p.pixel(*square_point(*uv)))
@@ -496,8 +476,6 @@ class ViewTest(unittest.TestCase):
     def test_vertex_colours_are_drawn(self):
         path = self.write("colours.obj", "v -1 -1 0 1 0 0\nv 1 -1 0 0 1 0\nv 0 1 0 0 0 1\n"
                           "f 1 2 3\n")
-        if not self.probe(path)["colors"]:
-            self.skipTest("the reader does not give vertex colours yet")
         viewer = Viewer(self, path)
         # Near each corner its own colour; the middle a mix of all three.
         corners = {"red": (0.1, 0.05), "green": (0.9, 0.05), "blue": (0.5, 0.9)}
@@ -510,8 +488,6 @@ class ViewTest(unittest.TestCase):
         path = self.write("lines.obj", "mtllib lines.mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\n"
                           "v -1 1 0\nusemtl red\nl 1 2 3 4 1\nl 1 3\n")
         self.write("lines.mtl", "newmtl red\nKa 1 0 0\nKd 1 0 0\n")
-        if self.probe(path)["lines"] != 5:
-            self.skipTest("the reader does not give the lines yet")
         viewer = Viewer(self, path)
 
         def outline(picture):
@@ -614,12 +590,11 @@ class ViewTest(unittest.TestCase):
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("--view", "--xgrab", "--models", "--obj", "--probe"):
+    for option in ("--view", "--xgrab", "--models"):
         parser.add_argument(option, required=True)
     args, rest = parser.parse_known_args()
-    global VIEW, XGRAB, MODELS, OBJ, PROBE
-    VIEW, XGRAB, MODELS, OBJ, PROBE = (os.path.abspath(p) for p in
-                                       (args.view, args.xgrab, args.models, args.obj, args.probe))
+    global VIEW, XGRAB, MODELS
+    VIEW, XGRAB, MODELS = (os.path.abspath(p) for p in (args.view, args.xgrab, args.models))
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
 
 
