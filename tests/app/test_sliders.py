@@ -80,6 +80,15 @@ def drag(demo, rect, vertical, thumb, moves):
     return path
 
 
+def start_with_sliders(test):
+    """Starts the demo and waits until its sliders stand where the layout puts them: a press
+    sent before a slider's window is in place lands on the scene instead."""
+    demo = ds.start_demo(test, ds.octahedron_run_dir(test))
+    sliders = sorted(layout(*ds.WINDOW_SIZE).values())
+    ds.wait_until(lambda: ds.child_windows(demo.window) == sliders, "the sliders in their places")
+    return demo
+
+
 def is_subsequence(items, sequence):
     rest = iter(sequence)
     return all(item in rest for item in items)
@@ -94,7 +103,7 @@ class SliderDragTest(unittest.TestCase):
         for slider, vertical, start in (("radius", False, 307), ("longitude", False, 307),
                                         ("latitude", True, 298)):
             with self.subTest(slider):
-                demo = ds.start_demo(self, ds.octahedron_run_dir(self))
+                demo = start_with_sliders(self)
                 rect = layout(*ds.WINDOW_SIZE)[slider]
                 length = rect[3] if vertical else rect[2]
                 lines_by_thumb = {eye_line_for(slider, t, length): t
@@ -141,7 +150,7 @@ class DegenerateViewTest(unittest.TestCase):
     def test_sliders_at_their_ends_give_degenerate_views_that_are_drawn_on(self):
         for slider, vertical, start, moves, line in self.CASES:
             with self.subTest(slider):
-                demo = ds.start_demo(self, ds.octahedron_run_dir(self))
+                demo = start_with_sliders(self)
                 rect = layout(*ds.WINDOW_SIZE)[slider]
                 before = len(ds.output_lines(demo))
                 drag(demo, rect, vertical, start, moves)
@@ -155,7 +164,7 @@ class DegenerateViewTest(unittest.TestCase):
 
 class SliderPictureTest(unittest.TestCase):
     def test_sliders_show_their_bevels_where_the_layout_puts_them(self):
-        demo = ds.start_demo(self, ds.octahedron_run_dir(self))
+        demo = start_with_sliders(self)
         ds.point_at(demo, 320, 340)  # away from the thumbs, which would light up
         sliders = layout(*ds.WINDOW_SIZE)
 
@@ -193,7 +202,7 @@ class SliderPictureTest(unittest.TestCase):
 
 class ResizeTest(unittest.TestCase):
     def test_resizing_reports_lays_out_and_keeps_the_values(self):
-        demo = ds.start_demo(self, ds.octahedron_run_dir(self))
+        demo = start_with_sliders(self)
         start = layout(*ds.WINDOW_SIZE)
         # Move the radius slider first, so that a value kept differs from one restored.
         path = drag(demo, start["radius"], False, 307, [10, 10, 10, 10])
@@ -233,7 +242,7 @@ class ResizeTest(unittest.TestCase):
                 ds.poll_picture(self, demo, check, "resized-%dx%d" % (width, height))
 
     def test_a_window_too_small_for_the_viewport_is_survived(self):
-        demo = ds.start_demo(self, ds.octahedron_run_dir(self))
+        demo = start_with_sliders(self)
         camera = ds.Camera()
         for width, height in ((15, 30), (620, 640)):
             before = len(ds.output_lines(demo))
