@@ -273,6 +273,11 @@ static bool fillExported(GlmMaterialFill* fill, GlmText* text, std::string_view 
         ok = readNumber(text, "a Tr statement", &fill->transparency[fill->current], failure);
     } else if (word == "illum") {
         ok = readIllum(text, &material->illum, failure);
+    } else if (word[0] == '\0') {
+        // Names are C strings: a keyword that begins with a NUL byte names nothing, and no
+        // file could hold it again.
+        _glmSkipLine(text);
+        return true;
     } else {
         return addExtra(fill, text, std::string(word), rest, failure);
     }
