@@ -210,14 +210,30 @@ const char* libraryBase(const char* name) {
     return slash ? slash + 1 : name;
 }
 
-// Every field of the two models but their paths, which a save changes.
-bool sameContents(const GlmModel* a, const GlmModel* b) {
+// The group records that hold triangles, in list order. A save keeps those and every
+// triangle's group name and material, but may place or leave out a record without any.
+bool sameFilledGroups(const GlmGroup* a, const GlmGroup* b) {
+    auto filled = [](const GlmGroup* group) {
+        while (group && group->trianglecount == 0) group = group->next;
+        return group;
+    };
+    for (a = filled(a), b = filled(b); a && b; a = filled(a->next), b = filled(b->next)) {
+        if (!sameText(a->name, b->name) || a->trianglecount != b->trianglecount ||
+            a->material != b->material ||
+            !sameRecords(a->triangles, b->triangles, a->trianglecount))
+            return false;
+    }
+    return a == b;
+}
+
+// Every field of the two models but their paths, which a save changes, and their group
+// records.
+bool sameArraysAndMaterials(const GlmModel* a, const GlmModel* b) {
     if (!sameText(libraryBase(a->mtlfile), libraryBase(b->mtlfile)) ||
         a->vertexcount != b->vertexcount || a->normalcount != b->normalcount ||
         a->texcoordcount != b->texcoordcount || a->facetnormcount != b->facetnormcount ||
         a->trianglecount != b->trianglecount || a->materialcount != b->materialcount ||
-        a->groupcount != b->groupcount || a->linecount != b->linecount ||
-        a->pointcount != b->pointcount)
+        a->linecount != b->linecount || a->pointcount != b->pointcount)
         return false;
     if (!sameFloats(a->vertices, b->vertices, 3 * (size_t{a->vertexcount} + 1)) ||
         !sameFloats(a->colors, b->colors, 3 * (size_t{a->vertexcount} + 1)) ||
@@ -234,7 +250,13 @@ bool sameContents(const GlmModel* a, const GlmModel* b) {
     if ((a->materials == nullptr) != (b->materials == nullptr)) return false;
     for (uint32_t i = 0; a->materials && i < a->materialcount; ++i)
         if (!sameMaterial(a->materials[i], b->materials[i])) return false;
-    return sameGroups(a->groups, b->groups) && sameFloats(a->position, b->position, 3);
+    return sameFloats(a->position, b->position, 3);
+}
+
+// Every field of the two models but their paths.
+bool sameContents(const GlmModel* a, const GlmModel* b) {
+    return sameArraysAndMaterials(a, b) && a->groupcount == b->groupcount &&
+           sameGroups(a->groups, b->groups);
 }
 
 // Every field of the two models.
@@ -294,7 +316,7 @@ bool faceLineCanSay(const GlmTriangle& t) {
 
 // Loads by the exporters' rules, saves with everything the model has into a folder of its
 // own and loads that: a model that saves, and whose triangles face lines can say, must read
-// back the same.
+// back the same, but for where its group records without triangles stand.
 void saveAndReload(const std::string& path) {
     GlmModel* first = load(path, GLM_LOAD_EXPORTED, 1);
     if (!first) return;
@@ -312,7 +334,8 @@ void saveAndReload(const std::string& path) {
     if (saved == 0 && sayable) {
         GlmModel* back = load(written, GLM_LOAD_EXPORTED, 1);
         if (!back) broken("a saved model does not read back");
-        if (!sameContents(first, back)) broken("a saved model reads back as another model");
+        if (!sameArraysAndMaterials(first, back) || !sameFilledGroups(first->groups, back->groups))
+            broken("a saved model reads back as another model");
         glmFreeModel(back);
     }
     glmFreeModel(first);
