@@ -227,7 +227,10 @@ static bool addExtra(GlmMaterialFill* fill, GlmText* text, const std::string& ke
     // The entry counts once both strings are there: a copy that fails leaves none to free.
     char* name = _glmStrdup(keyword.c_str(), "glmReadMTL()");
     auto release = _glmOnExit([&] { std::free(name); });
-    material->extras[count].value = _glmStrdup(_glmTrimmed(*rest).c_str(), "glmReadMTL()");
+    // Values are C strings: cut at a NUL byte before trimming, so what is kept is what a
+    // file can hold again.
+    const std::string value = _glmTrimmed(std::string(rest->c_str()));
+    material->extras[count].value = _glmStrdup(value.c_str(), "glmReadMTL()");
     material->extras[count].name = name;
     name = nullptr;
     material->extracount = count + 1;
