@@ -276,9 +276,9 @@ static bool fillExported(GlmMaterialFill* fill, GlmText* text, std::string_view 
         ok = readNumber(text, "a Tr statement", &fill->transparency[fill->current], failure);
     } else if (word == "illum") {
         ok = readIllum(text, &material->illum, failure);
-    } else if (word[0] == '\0') {
-        // Names are C strings: a keyword that begins with a NUL byte names nothing, and no
-        // file could hold it again.
+    } else if (word.find('\0') != std::string_view::npos) {
+        // Names are C strings: a keyword holding a NUL byte is no statement a file could
+        // hold again (cut there, "Ka\0x" would read back as Ka).
         _glmSkipLine(text);
         return true;
     } else {
